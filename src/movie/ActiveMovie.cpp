@@ -1,0 +1,691 @@
+#include "movie/ActiveMovie.h"
+
+#include "movie/DerivedMovie.h"
+#include "movie/MovieSupport.h"
+#include "movie/SampleGrabberCB.h"
+
+#include "framework/Forms.h"
+#include "framework/ScrollBar.h"
+#include "framework/Timer.h"
+#include "platform/kernel/Time.h"
+#include "platform/media/MediaPlayer.h"
+#include "platform/user/MessageBox.h"
+#include "platform/user/MessageQueue.h"
+#include "rtl/Conversion.h"
+#include "rtl/Files.h"
+
+#include <cstdlib>
+
+using movie_detail::Finally;
+using movie_detail::RoundEven;
+
+namespace {
+
+namespace d = media::dispid;
+
+// Timers and players of every component in the process are numbered from one counter.
+int g_componentCounter = 0;
+
+String NextComponentName() { return "AMComponent" + std::to_string(++g_componentCounter); }
+
+std::function<bool()>& InstalledCheck() {
+    static std::function<bool()> check = [] { return media::MediaBackendAvailable(); };
+    return check;
+}
+
+void DispatchPendingMessages() {
+    MSG msg;
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+}
+
+}  // namespace
+
+const char* const TActiveMovie::kPlayerDownloadAddress = "https://ffmpeg.org/download.html";
+
+void TActiveMovie::SetPlayerInstalledCheck(std::function<bool()> check) {
+    InstalledCheck() = check ? std::move(check) : [] { return media::MediaBackendAvailable(); };
+}
+
+bool CheckPlayerInstalled() {
+    if (InstalledCheck()())
+        return true;
+    const String text = String("Microsoft Windows Media Player is not installed on this platform.") +
+                        "\r\nIt can be downloaded from " + TActiveMovie::kPlayerDownloadAddress;
+    MessageBox(0, text.c_str(), "", MB_OK);
+    return false;
+}
+
+// --- construction and destruction ---
+
+TActiveMovie::TActiveMovie() = default;
+TActiveMovie::~TActiveMovie() = default;
+
+void TActiveMovie::Create(TComponent* AOwner) {
+    if (!CheckPlayerInstalled())
+        std::exit(EXIT_FAILURE);
+    inherited::Create(AOwner);
+    SetColor(clBlack);
+    SetParentColor(true);
+    SetBounds(Left(), Top(), 240, 200);
+    SetBorderWidth(0);
+    SetBevelInner(bvNone);
+    SetBevelOuter(bvNone);
+    storagePath_ = GetCurrentDir();
+    CreateChildren();
+}
+
+void TActiveMovie::CreateChildren() {
+    // Our frame hook is part of every player: it can always be made.
+    grabberAvailable_ = true;
+    callback_ = std::make_unique<TSampleGrabberCB>();
+    callback_->SetBurstCount(burstCount_);
+    callback_->SetBurstInterval(burstInterval_);
+    callback_->SetBurstMode(burstMode_);
+
+    auto makeBar = [this](TScrollBarKind kind) {
+        TScrollBar* bar = CreateComponent<TScrollBar>(this);
+        bar->SetKind(kind);
+        bar->SetVisible(false);
+        bar->SetTabStop(false);
+        bar->SetMin(0);
+        bar->OnScroll = [this](TObject* s, TScrollCode c, int& pos) { ScrollBarScroll(s, c, pos); };
+        bar->SetParent(this);
+        return bar;
+    };
+    horzBar_ = makeBar(sbHorizontal);
+    vertBar_ = makeBar(sbVertical);
+    cornerPanel_ = CreateComponent<TPanel>(this);
+    cornerPanel_->SetVisible(false);
+    cornerPanel_->SetParent(this);
+
+    timer_ = CreateComponent<TTimer>(this);
+    timer_->SetName(NextComponentName());
+    timer_->SetEnabled(false);
+    timer_->SetInterval(static_cast<Cardinal>(timerInterval_));
+    timer_->SetOnTimer([this](TObject* s) { TimerTick(s); });
+
+    innerPanel_ = CreateComponent<TPanel>(this);
+    innerPanel_->SetBorderWidth(0);
+    innerPanel_->SetBevelInner(bvNone);
+    innerPanel_->SetBevelOuter(bvNone);
+    innerPanel_->SetParent(this);
+
+    player_ = CreateComponent<TDerivedMovie_>(this);
+    player_->SetName(NextComponentName());
+    BindPlayerEvents();
+    player_->SetProperty(d::AutoSize, media::Variant::Bool(false));
+    player_->SetProperty(d::CurrentPosition, media::Variant::Bool(false));
+    player_->SetProperty(d::VideoInFrame, media::Variant::Bool(false));
+    player_->SetProperty(d::VideoBorder3D, media::Variant::Bool(false));
+    OnResize = [this](TObject*) { UpdateLayout(); };
+    player_->SetParent(innerPanel_);
+    SetCaption("");
+    timer_->SetEnabled(true);
+}
+
+void TActiveMovie::BindPlayerEvents() {
+    TDerivedMovie_& p = *player_;
+    p.OnOpenStateChange = [this](TObject*, int o, int n) { PlayerOpenStateChange(o, n); };
+    p.OnPlayStateChange = [this](TObject*, int o, int n) { PlayerPlayStateChange(o, n); };
+    p.OnReadyStateChange = [this](TObject*, int s) { PlayerReadyStateChange(s); };
+    p.OnEndOfStream = [this](TObject*, int r) { PlayerEndOfStream(r); };
+    p.OnDisconnect = [this](TObject*, int r) { PlayerDisconnect(r); };
+    p.OnError = [this](TObject*) { PlayerError(); };
+    p.OnScriptCommand = [this](TObject*, const String& t, const String& a) {
+        if (OnScriptCommand) OnScriptCommand(this, t, a);
+    };
+    p.OnBuffering = [this](TObject*, bool start) {
+        if (OnBuffering) OnBuffering(this, start);
+    };
+    p.OnMarkerHit = [this](TObject*, int n) {
+        if (OnMarkerHit) OnMarkerHit(this, n);
+    };
+    p.OnWarning = [this](TObject*, int t, int a, const String& text) {
+        if (OnWarning) OnWarning(this, t, a, text);
+    };
+    p.OnNewStream = [this](TObject*) {
+        if (OnNewStream) OnNewStream(this);
+    };
+    p.OnDisplayModeChange = [this](TObject*) {
+        if (OnDisplayModeChange) OnDisplayModeChange(this);
+    };
+    p.OnF1HelpInvoked = [this](TObject*, bool& canShow) {
+        if (OnF1HelpInvoked) OnF1HelpInvoked(this, canShow);
+    };
+    p.OnControlCreated = [this](TObject* s) { PlayerWindowCreated(s); };
+    // The player's own control events reach the component's handlers with the component as
+    // the sender.
+    p.OnClick = [this](TObject*) { if (OnClick) OnClick(this); };
+    p.OnDblClick = [this](TObject*) { if (OnDblClick) OnDblClick(this); };
+    p.OnMouseDown = [this](TObject*, TMouseButton b, TShiftState s, int x, int y) {
+        if (OnMouseDown) OnMouseDown(this, b, s, x, y);
+    };
+    p.OnMouseUp = [this](TObject*, TMouseButton b, TShiftState s, int x, int y) {
+        if (OnMouseUp) OnMouseUp(this, b, s, x, y);
+    };
+    p.OnMouseMove = [this](TObject*, TShiftState s, int x, int y) {
+        if (OnMouseMove) OnMouseMove(this, s, x, y);
+    };
+    p.OnKeyDown = [this](TObject*, Word& k, TShiftState s) { if (OnKeyDown) OnKeyDown(this, k, s); };
+    p.OnKeyUp = [this](TObject*, Word& k, TShiftState s) { if (OnKeyUp) OnKeyUp(this, k, s); };
+    p.OnKeyPress = [this](TObject*, char& k) { if (OnKeyPress) OnKeyPress(this, k); };
+    p.OnEnter = [this](TObject*) { if (OnEnter) OnEnter(this); };
+    p.OnExit = [this](TObject*) { if (OnExit) OnExit(this); };
+}
+
+void TActiveMovie::UnbindPlayerEvents() {
+    TDerivedMovie_& p = *player_;
+    p.OnOpenStateChange = nullptr;
+    p.OnPlayStateChange = nullptr;
+    p.OnReadyStateChange = nullptr;
+    p.OnEndOfStream = nullptr;
+    p.OnDisconnect = nullptr;
+    p.OnError = nullptr;
+    p.OnScriptCommand = nullptr;
+    p.OnBuffering = nullptr;
+    p.OnMarkerHit = nullptr;
+    p.OnWarning = nullptr;
+    p.OnNewStream = nullptr;
+    p.OnDisplayModeChange = nullptr;
+    p.OnF1HelpInvoked = nullptr;
+    p.OnControlCreated = nullptr;
+    p.OnClick = nullptr;
+    p.OnDblClick = nullptr;
+    p.OnMouseDown = nullptr;
+    p.OnMouseUp = nullptr;
+    p.OnMouseMove = nullptr;
+    p.OnKeyDown = nullptr;
+    p.OnKeyUp = nullptr;
+    p.OnKeyPress = nullptr;
+    p.OnEnter = nullptr;
+    p.OnExit = nullptr;
+}
+
+void TActiveMovie::PlayerWindowCreated(TObject*) {
+    player_->SetParentColor(true);
+    player_->SetAlign(alClient);
+    auto clipChildren = [](HWND hwnd) {
+        if (hwnd)
+            SetWindowLong(hwnd, GWL_STYLE, GetWindowLong(hwnd, GWL_STYLE) | static_cast<LONG>(WS_CLIPCHILDREN));
+    };
+    clipChildren(Handle());
+    clipChildren(innerPanel_->Handle());
+    clipChildren(player_->Handle());
+    if (!hiddenForm_) {
+        hiddenForm_ = CreateComponent<TForm>(this);
+        hiddenFormOldProc_ = hiddenForm_->WindowProc;
+        hiddenForm_->WindowProc = [this](TMessage& m) { HiddenFormWndProc(m); };
+        hiddenForm_->HandleNeeded();
+    }
+    clipChildren(horzBar_->Handle());
+    clipChildren(vertBar_->Handle());
+    clipChildren(cornerPanel_->Handle());
+    vertBar_->BringToFront();
+    horzBar_->BringToFront();
+    cornerPanel_->BringToFront();
+    UpdateLayout();
+    if (OnCreate)
+        OnCreate(this);
+}
+
+void TActiveMovie::Destroy() {
+    if (timer_)
+        timer_->SetEnabled(false);
+    UnhookRendererWindow();
+    if (player_)
+        UnbindPlayerEvents();
+    if (hiddenForm_ && hiddenFormOldProc_) {
+        hiddenForm_->WindowProc = hiddenFormOldProc_;
+        hiddenFormOldProc_ = nullptr;
+    }
+    // A player still loading finishes its step first; bounded, so a player that never
+    // leaves loading cannot hold the program.
+    if (player_) {
+        const std::uint64_t deadline = GetTickCount64() + kLoadingWaitMs;
+        while (GetIntegerPropSafe(media::dispid::ReadyState) == kReadyStateLoading &&
+               GetTickCount64() < deadline) {
+            DispatchPendingMessages();
+            Sleep(1);
+        }
+    }
+    ReleaseBasicVideo();
+    imageBuffer_.reset();
+    imageBufferSize_ = 0;
+    if (callback_) {
+        ReleaseGrabber();
+        callback_.reset();
+    }
+    inherited::Destroy();
+}
+
+int TActiveMovie::GetIntegerPropSafe(DISPID id) const {
+    media::Variant v;
+    if (!player_ || FAILED(player_->MediaPlayer().GetProperty(id, &v)))
+        return 0;
+    return v.lVal;
+}
+
+// --- properties by dispatch id ---
+
+bool TActiveMovie::GetWordBoolProp(DISPID id) const { return player_->GetProperty(id).boolVal != 0; }
+int TActiveMovie::GetIntegerProp(DISPID id) const { return player_->GetProperty(id).lVal; }
+double TActiveMovie::GetDoubleProp(DISPID id) const { return player_->GetProperty(id).dblVal; }
+String TActiveMovie::GetWideStringProp(DISPID id) const { return player_->GetProperty(id).bstrVal; }
+
+void TActiveMovie::SetWordBoolProp(DISPID id, bool Value) {
+    player_->SetProperty(id, media::Variant::Bool(Value));
+    UpdateLayout();
+}
+
+void TActiveMovie::SetIntegerProp(DISPID id, int Value) {
+    player_->SetProperty(id, media::Variant::Int(Value));
+}
+
+void TActiveMovie::SetDoubleProp(DISPID id, double Value) {
+    player_->SetProperty(id, media::Variant::Double(Value));
+}
+
+void TActiveMovie::SetWideStringProp(DISPID id, const String& Value) {
+    player_->SetProperty(id, media::Variant::Str(Value));
+}
+
+// --- operations ---
+
+void TActiveMovie::Open() {
+    if (fileName_.empty())
+        return;
+    if (GetIntegerProp(d::PlayState) == kPlayStatePlaying)
+        player_->Stop();
+    opening_ = true;
+    player_->Open(fileName_);
+}
+
+void TActiveMovie::Play() {
+    if (GetIntegerProp(d::OpenState) != kOpenStateOpen)
+        return;
+    player_->Play();
+    if (fullScreenMode_)
+        SetIntegerProp(d::DisplaySize, media::mpFullScreen);
+}
+
+bool TActiveMovie::Pause() {
+    if (GetIntegerProp(d::OpenState) != kOpenStateOpen || GetIntegerProp(d::PlayState) != kPlayStatePlaying)
+        return false;
+    player_->Pause();
+    return true;
+}
+
+void TActiveMovie::Stop() {
+    if (GetIntegerProp(d::OpenState) != kOpenStateOpen)
+        return;
+    player_->Stop();
+    SetDoubleProp(d::CurrentPosition, 0);
+}
+
+void TActiveMovie::Close() {
+    if (GetIntegerProp(d::OpenState) != kOpenStateOpen)
+        return;
+    if (GetIntegerProp(d::PlayState) == kPlayStatePlaying)
+        player_->Stop();
+    opening_ = false;
+    SetWideStringProp(d::FileName, "");
+    ReleaseBasicVideo();
+}
+
+void TActiveMovie::Seek(double Position) {
+    if (Position > duration_)
+        return;
+    if (DisplayMode() == mpFrames) {
+        SetDisplayMode(mpTime);
+        SetDoubleProp(d::CurrentPosition, Position);
+        SetDisplayMode(mpFrames);
+    } else {
+        SetDoubleProp(d::CurrentPosition, Position);
+    }
+}
+
+// --- setters ---
+
+TDisplayMode TActiveMovie::DisplayMode() const {
+    return GetIntegerProp(d::DisplayMode) == media::mpFrames ? mpFrames : mpTime;
+}
+
+void TActiveMovie::SetDisplayMode(TDisplayMode v) {
+    SetIntegerProp(d::DisplayMode, v == mpFrames ? media::mpFrames : media::mpTime);
+}
+
+void TActiveMovie::SetRate(double v) {
+    // Written first: a rate the player refuses leaves the old one in place.
+    SetDoubleProp(d::Rate, v);
+    rate_ = v;
+}
+
+void TActiveMovie::SetSelectionStart(double v) {
+    if (v == -1.0 || (v >= 0 && (selectionEnd_ == -1.0 || v <= selectionEnd_)))
+        selectionStart_ = v;
+}
+
+void TActiveMovie::SetSelectionEnd(double v) {
+    if (v == -1.0 || (v >= 0 && (selectionStart_ == -1.0 || v >= selectionStart_)))
+        selectionEnd_ = v;
+}
+
+void TActiveMovie::SetFGrabber_BurstCount(int v) {
+    if (v < 0)
+        return;
+    burstCount_ = v;
+    if (callback_)
+        callback_->SetBurstCount(v);
+}
+
+void TActiveMovie::SetFGrabber_BurstInterval(int v) {
+    if (v < 0)
+        return;
+    burstInterval_ = v;
+    if (callback_)
+        callback_->SetBurstInterval(v);
+}
+
+void TActiveMovie::SetFGrabber_BurstMode(bool v) {
+    burstMode_ = v;
+    if (callback_)
+        callback_->SetBurstMode(v);
+}
+
+void TActiveMovie::SetColor(TColor v) {
+    inherited::SetColor(v);
+    keptColor_ = v;
+}
+
+void TActiveMovie::SetParentColor(bool v) {
+    inherited::SetParentColor(v);
+    keptColor_ = Color();
+}
+
+// --- player events ---
+
+void TActiveMovie::PlayerOpenStateChange(int OldState, int NewState) {
+    currentFrame_ = 0;
+    currentTime_ = 0;
+    if (NewState == kOpenStateClosed) {
+        grabberInserted_ = false;
+        rendererWindow_ = 0;
+    }
+    if (NewState == kOpenStateOpen) {
+        ReleaseBasicVideo();
+        if (grabberEnabled_ && callback_ && InsertSampleGrabber())
+            grabberInserted_ = true;
+        basicVideoHeld_ = true;
+        if (GetIntegerProp(d::ImageSourceWidth) == 0 && !displayLogo_)
+            logoMode_ = true;
+        lastPosition_ = -1.0;
+        ReadLength();
+        if (!autoStart_)
+            SetDoubleProp(d::CurrentPosition, 0);
+        if (!rendererWindow_)
+            HookRendererWindow();
+        if (OnOpenComplete)
+            OnOpenComplete(this);
+    }
+    UpdateLayout();
+    oldOpenState_ = OldState;
+    newOpenState_ = NewState;
+    openStatePending_ = true;
+}
+
+void TActiveMovie::ReadLength() {
+    double frames = 0;
+    if (DisplayMode() == mpFrames) {
+        SetDisplayMode(mpTime);
+        duration_ = GetDoubleProp(d::Duration);
+        SetDisplayMode(mpFrames);
+        frames = GetDoubleProp(d::Duration);
+    } else {
+        SetDisplayMode(mpFrames);
+        frames = GetDoubleProp(d::Duration);
+        SetDisplayMode(mpTime);
+        duration_ = GetDoubleProp(d::Duration);
+    }
+    frameCount_ = frames != duration_ ? static_cast<Cardinal>(std::max<Int64>(0, RoundEven(frames))) : 0;
+}
+
+void TActiveMovie::PlayerPlayStateChange(int OldState, int NewState) {
+    if (GetDoubleProp(d::Rate) != rate_)
+        SetDoubleProp(d::Rate, rate_);
+    if (NewState == kPlayStatePlaying) {
+        if (OldState != kPlayStatePaused && selectionStart_ != -1.0)
+            SetDoubleProp(d::CurrentPosition, selectionStart_);
+        if (opening_) {
+            if (!autoStart_)
+                pausePending_ = true;
+            opening_ = false;
+        }
+        if (fullScreenMode_)
+            fullScreenPending_ = true;
+        UpdateLayout();
+    }
+    if (NewState == kPlayStateStopped && callback_)
+        callback_->Disarm();
+    oldPlayState_ = OldState;
+    newPlayState_ = NewState;
+    playStatePending_ = true;
+}
+
+void TActiveMovie::PlayerReadyStateChange(int State) {
+    if (!displayLogo_) {
+        logoMode_ = !(GetIntegerProp(d::OpenState) == kOpenStateOpen && State == kReadyStateComplete);
+        if ((State == kReadyStateInteractive || State == kReadyStateComplete) && grabberEnabled_ &&
+            callback_ && InsertSampleGrabber())
+            grabberInserted_ = true;
+    }
+    UpdateLayout();
+    if (OnReadyStateChange)
+        OnReadyStateChange(this, State);
+}
+
+void TActiveMovie::PlayerEndOfStream(int Result) {
+    if (fullScreenMode_)
+        Pause();
+    endOfStreamResult_ = Result;
+    endOfStreamPending_ = true;
+}
+
+void TActiveMovie::PlayerDisconnect(int Result) {
+    disconnectResult_ = Result;
+    disconnectPending_ = true;
+}
+
+void TActiveMovie::PlayerError() {
+    if (!OnError)
+        return;
+    const String description = player_->ErrorDescription();
+    const int code = player_->ErrorCode();
+    OnError(this, code, description);
+}
+
+// --- the poll ---
+
+void TActiveMovie::TimerTick(TObject*) {
+    if (tickRunning_)
+        return;
+    tickRunning_ = true;
+    // Cleared on every way out, a handler's exception included, or no tick would run again.
+    Finally clear([this] { tickRunning_ = false; });
+
+    if (fullScreenPending_) {
+        fullScreenPending_ = false;
+        SetIntegerProp(d::DisplaySize, media::mpFullScreen);
+    }
+    if (pausePending_) {
+        pausePending_ = false;
+        player_->Pause();
+    }
+    if (GetIntegerProp(d::OpenState) == kOpenStateOpen) {
+        if (OnPositionChange || selectionEnd_ != -1.0)
+            PollPosition();
+        if (keyPending_ && OnFullScreenKeyPress) {
+            DeliverFullScreenKey();
+            keyPending_ = false;
+        }
+    }
+    if (endOfStreamPending_) {
+        endOfStreamPending_ = false;
+        if (OnEndOfStream)
+            OnEndOfStream(this, endOfStreamResult_);
+        if (loop_)
+            player_->Play();
+    }
+    if (openStatePending_) {
+        openStatePending_ = false;
+        if (OnOpenStateChange)
+            OnOpenStateChange(this, oldOpenState_, newOpenState_);
+    }
+    if (playStatePending_) {
+        playStatePending_ = false;
+        if (OnPlayStateChange)
+            OnPlayStateChange(this, oldPlayState_, newPlayState_);
+    }
+    if (disconnectPending_) {
+        disconnectPending_ = false;
+        if (OnDisconnect)
+            OnDisconnect(this, disconnectResult_);
+    }
+}
+
+void TActiveMovie::PollPosition() {
+    const double p = GetDoubleProp(d::CurrentPosition);
+    if (p == lastPosition_)
+        return;
+    const double last = lastPosition_ == -1.0 ? 0.0 : lastPosition_;
+    double oldTime = 0, newTime = 0;
+    Int64 oldFrame = 0, newFrame = 0;
+    if (DisplayMode() == mpFrames) {
+        oldFrame = RoundEven(last);
+        newFrame = RoundEven(p);
+        if (frameCount_ != 0) {
+            oldTime = last * duration_ / frameCount_;
+            newTime = p * duration_ / frameCount_;
+        }
+    } else {
+        oldTime = last;
+        newTime = p;
+        if (duration_ != 0) {
+            oldFrame = RoundEven(frameCount_ * last / duration_);
+            newFrame = RoundEven(frameCount_ * p / duration_);
+        }
+    }
+    auto frame = [](Int64 f) { return static_cast<Cardinal>(std::max<Int64>(0, f)); };
+    currentTime_ = newTime;
+    currentFrame_ = frame(newFrame);
+    lastPosition_ = p;
+    if (OnPositionChange)
+        OnPositionChange(this, oldTime, newTime, frame(oldFrame), frame(newFrame));
+    if (selectionEnd_ >= 0 && p >= selectionEnd_)
+        Pause();
+}
+
+// --- messages ---
+
+void TActiveMovie::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_SIZE:
+        inherited::Dispatch(Message);
+        if (!layoutRunning_) {
+            layoutRunning_ = true;
+            Finally done([this] { layoutRunning_ = false; });
+            UpdateLayout();
+        }
+        return;
+    case WM_FRAMEGRABBED:
+        DeliverGrabbedFrame(Message);
+        return;
+    default:
+        inherited::Dispatch(Message);
+    }
+}
+
+// --- published properties ---
+
+void TActiveMovie::DeclareProperties(Published<TActiveMovie>& p) {
+    using M = TActiveMovie;
+    auto number = [](double (M::*get)() const) {
+        return [get](const M& m) { return FloatToStr((m.*get)()); };
+    };
+    auto setNumber = [](void (M::*set)(double)) {
+        return [set](M& m, const String& v) { (m.*set)(StrToFloat(v)); };
+    };
+    p.Ordinal("AutoFileName", &M::AutoFileName, &M::SetAutoFileName)
+        .Text("AutoFilePrefix", &M::AutoFilePrefix, &M::SetAutoFilePrefix)
+        .Ordinal("AutoStart", &M::AutoStart, &M::SetAutoStart)
+        .Ordinal("CaptureSize", &M::CaptureSize, &M::SetCaptureSize)
+        .Ordinal("DisplayLogo", &M::DisplayLogo, &M::SetDisplayLogo)
+        .Ordinal("DisplayMode", &M::DisplayMode, &M::SetDisplayMode)
+        .Ordinal("DisplaySize", &M::DisplaySize, &M::SetDisplaySize)
+        .Ordinal("FGrabber_BurstCount", &M::FGrabber_BurstCount, &M::SetFGrabber_BurstCount)
+        .Ordinal("FGrabber_BurstInterval", &M::FGrabber_BurstInterval, &M::SetFGrabber_BurstInterval)
+        .Ordinal("FGrabber_BurstMode", &M::FGrabber_BurstMode, &M::SetFGrabber_BurstMode)
+        .Ordinal("FGrabber_Enabled", &M::FGrabber_Enabled, &M::SetFGrabber_Enabled)
+        .Text("FileName", &M::FileName, &M::SetFileName)
+        .Ordinal("FullScreenMode", &M::FullScreenMode, &M::SetFullScreenMode)
+        .Ordinal("JPEGPerformance", &M::JPEGPerformance, &M::SetJPEGPerformance)
+        .Ordinal("JPEGProgressiveDisplay", &M::JPEGProgressiveDisplay, &M::SetJPEGProgressiveDisplay)
+        .Ordinal("JPEGQuality", &M::JPEGQuality, &M::SetJPEGQuality)
+        .Ordinal("Loop", &M::Loop, &M::SetLoop)
+        .Text("Rate", number(&M::Rate), setNumber(&M::SetRate))
+        .Ordinal("ScrollBarsThickness", &M::ScrollBarsThickness, &M::SetScrollBarsThickness)
+        .Text("SelectionEnd", number(&M::SelectionEnd), setNumber(&M::SetSelectionEnd))
+        .Text("SelectionStart", number(&M::SelectionStart), setNumber(&M::SetSelectionStart))
+        .Ordinal("ShowControls", [](const M& m) { return const_cast<M&>(m).ShowControls(); },
+                 &M::SetShowControls)
+        .Ordinal("ShowScrollBars", &M::ShowScrollBars, &M::SetShowScrollBars)
+        .Text("StoragePath", &M::StoragePath, &M::SetStoragePath)
+        .Ordinal("Visible", &M::Visible, &M::SetVisible)
+        .Ordinal("ZoomSize", &M::ZoomSize, &M::SetZoomSize)
+        .Ordinal("Color", &M::Color, &M::SetColor)
+        .Ordinal("ParentColor", &M::ParentColor, &M::SetParentColor)
+        .Ordinal("Align", &M::Align, &M::SetAlign);
+    // Passed straight to the player.
+    p.Ordinal("AllowScan", &M::AllowScan, &M::SetAllowScan)
+        .Ordinal("AnimationAtStart", &M::AnimationAtStart, &M::SetAnimationAtStart)
+        .Ordinal("AudioStream", &M::AudioStream, &M::SetAudioStream)
+        .Ordinal("AutoRewind", &M::AutoRewind, &M::SetAutoRewind)
+        .Ordinal("Balance", &M::Balance, &M::SetBalance)
+        .Text("BaseURL", &M::BaseURL, &M::SetBaseURL)
+        .Text("CaptioningID", &M::CaptioningID, &M::SetCaptioningID)
+        .Ordinal("ClickToPlay", &M::ClickToPlay, &M::SetClickToPlay)
+        .Ordinal("CursorType", &M::CursorType, &M::SetCursorType)
+        .Text("DefaultFrame", &M::DefaultFrame, &M::SetDefaultFrame)
+        .Ordinal("EnableContextMenu", &M::EnableContextMenu, &M::SetEnableContextMenu)
+        .Ordinal("Enabled", &M::Enabled, &M::SetEnabled)
+        .Ordinal("EnableFullScreenControls", &M::EnableFullScreenControls, &M::SetEnableFullScreenControls)
+        .Ordinal("EnablePositionControls", &M::EnablePositionControls, &M::SetEnablePositionControls)
+        .Ordinal("EnableTracker", &M::EnableTracker, &M::SetEnableTracker)
+        .Ordinal("InvokeURLs", &M::InvokeURLs, &M::SetInvokeURLs)
+        .Ordinal("Language", &M::Language, &M::SetLanguage)
+        .Ordinal("Mute", &M::Mute, &M::SetMute)
+        .Ordinal("PlayCount", &M::PlayCount, &M::SetPlayCount)
+        .Text("SAMIFileName", &M::SAMIFileName, &M::SetSAMIFileName)
+        .Text("SAMILang", &M::SAMILang, &M::SetSAMILang)
+        .Text("SAMIStyle", &M::SAMIStyle, &M::SetSAMIStyle)
+        .Ordinal("SendErrorEvents", &M::SendErrorEvents, &M::SetSendErrorEvents)
+        .Ordinal("SendKeyboardEvents", &M::SendKeyboardEvents, &M::SetSendKeyboardEvents)
+        .Ordinal("SendMouseClickEvents", &M::SendMouseClickEvents, &M::SetSendMouseClickEvents)
+        .Ordinal("SendMouseMoveEvents", &M::SendMouseMoveEvents, &M::SetSendMouseMoveEvents)
+        .Ordinal("SendOpenStateChangeEvents", &M::SendOpenStateChangeEvents, &M::SetSendOpenStateChangeEvents)
+        .Ordinal("SendPlayStateChangeEvents", &M::SendPlayStateChangeEvents, &M::SetSendPlayStateChangeEvents)
+        .Ordinal("SendWarningEvents", &M::SendWarningEvents, &M::SetSendWarningEvents)
+        .Ordinal("ShowAudioControls", &M::ShowAudioControls, &M::SetShowAudioControls)
+        .Ordinal("ShowCaptioning", &M::ShowCaptioning, &M::SetShowCaptioning)
+        .Ordinal("ShowDisplay", &M::ShowDisplay, &M::SetShowDisplay)
+        .Ordinal("ShowGotoBar", &M::ShowGotoBar, &M::SetShowGotoBar)
+        .Ordinal("ShowPositionControls", &M::ShowPositionControls, &M::SetShowPositionControls)
+        .Ordinal("ShowStatusBar", &M::ShowStatusBar, &M::SetShowStatusBar)
+        .Ordinal("ShowTracker", &M::ShowTracker, &M::SetShowTracker)
+        .Ordinal("VideoBorder3D", &M::VideoBorder3D, &M::SetVideoBorder3D)
+        .Ordinal("VideoBorderColor", &M::VideoBorderColor, &M::SetVideoBorderColor)
+        .Ordinal("VideoBorderWidth", &M::VideoBorderWidth, &M::SetVideoBorderWidth)
+        .Ordinal("Volume", &M::Volume, &M::SetVolume);
+}
