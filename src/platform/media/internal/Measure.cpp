@@ -21,9 +21,13 @@ constexpr std::uintmax_t kMaxCountedBytes = 512u << 20;
 // The first picture is looked for among this many packets after the start.
 constexpr int kFirstPicturePackets = 600;
 
-double Seconds(int64_t value, AVRational base) { return static_cast<double>(value) * av_q2d(base); }
+double Seconds(int64_t value, AVRational base) {
+    return static_cast<double>(value) * av_q2d(base);
+}
 
-double NominalFrameTime(const Session& s) { return s.info.frameRate > 0 ? 1.0 / s.info.frameRate : 0.04; }
+double NominalFrameTime(const Session& s) {
+    return s.info.frameRate > 0 ? 1.0 / s.info.frameRate : 0.04;
+}
 
 // The end of a picture or packet in seconds: its start plus its stated span (or the nominal
 // frame time when none is stated).
@@ -36,8 +40,7 @@ void Describe(Session& s) {
     AVFormatContext* f = s.format.get();
     info.hasVideo = s.video.index >= 0;
     info.hasAudio = s.audio.index >= 0;
-    if (f->start_time != AV_NOPTS_VALUE)
-        info.startSeconds = Seconds(f->start_time, AV_TIME_BASE_Q);
+    if (f->start_time != AV_NOPTS_VALUE) info.startSeconds = Seconds(f->start_time, AV_TIME_BASE_Q);
     if (info.hasVideo && s.video.stream->start_time != AV_NOPTS_VALUE)
         info.startSeconds = Seconds(s.video.stream->start_time, s.video.stream->time_base);
     info.videoStart = info.startSeconds;
@@ -60,15 +63,16 @@ void Describe(Session& s) {
     info.width = s.video.codec->width;
     info.height = s.video.codec->height;
     const AVRational rate = av_guess_frame_rate(f, st, nullptr);
-    if (rate.num > 0 && rate.den > 0)
-        info.frameRate = av_q2d(rate);
+    if (rate.num > 0 && rate.den > 0) info.frameRate = av_q2d(rate);
     if (st->nb_frames > 0) {
         info.frameCount = static_cast<double>(st->nb_frames);
         // The container's length may include a longer sound: the pictures end at their count
         // at a constant rate. A stream whose own length is further than two frames from that
         // has a variable rate and ends where it says.
         const double counted = info.frameRate > 0 ? info.frameCount / info.frameRate : 0;
-        const double own = st->duration != AV_NOPTS_VALUE && st->duration > 0 ? Seconds(st->duration, st->time_base) : counted;
+        const double own = st->duration != AV_NOPTS_VALUE && st->duration > 0
+                               ? Seconds(st->duration, st->time_base)
+                               : counted;
         info.variableRate = info.frameRate > 0 && std::abs(own - counted) > 2 / info.frameRate;
         info.duration = info.variableRate ? own : counted > 0 ? counted : info.duration;
     }
@@ -88,33 +92,32 @@ bool MayVaryInRate(const AVStream* st) {
 bool StampsVary(Session& s, std::optional<double> from) {
     AVFormatContext* f = s.format.get();
     AVStream* st = s.video.stream;
-    if ((f->iformat->flags & AVFMT_TS_DISCONT) || s.info.frameRate <= 0)
-        return false;
+    if ((f->iformat->flags & AVFMT_TS_DISCONT) || s.info.frameRate <= 0) return false;
     if (!from) {
         RewindToStart(s);
     } else {
-        const int64_t ts = static_cast<int64_t>((*from + s.info.videoStart) / av_q2d(st->time_base));
-        if (avformat_seek_file(f, s.video.index, INT64_MIN, ts, ts, 0) < 0)
-            return false;
+        const int64_t ts =
+            static_cast<int64_t>((*from + s.info.videoStart) / av_q2d(st->time_base));
+        if (avformat_seek_file(f, s.video.index, INT64_MIN, ts, ts, 0) < 0) return false;
     }
     constexpr int kSampled = 120;
     std::vector<int64_t> stamps;
     ff::PacketPtr packet(av_packet_alloc());
-    while (static_cast<int>(stamps.size()) < kSampled && !s.Aborted() && av_read_frame(f, packet.get()) >= 0) {
+    while (static_cast<int>(stamps.size()) < kSampled && !s.Aborted() &&
+           av_read_frame(f, packet.get()) >= 0) {
         const bool video = packet->stream_index == s.video.index;
         const int64_t pts = packet->pts;
         av_packet_unref(packet.get());
-        if (!video)
-            continue;
-        if (pts == AV_NOPTS_VALUE)
-            return false;
+        if (!video) continue;
+        if (pts == AV_NOPTS_VALUE) return false;
         stamps.push_back(pts);
     }
     std::sort(stamps.begin(), stamps.end());
     const double tick = av_q2d(st->time_base);
     const double step = 1.0 / s.info.frameRate;
     for (std::size_t i = 1; i < stamps.size(); ++i)
-        if (std::abs(static_cast<double>(stamps[i] - stamps[i - 1]) * tick - step) > 1.5 * tick + 1e-9)
+        if (std::abs(static_cast<double>(stamps[i] - stamps[i - 1]) * tick - step) >
+            1.5 * tick + 1e-9)
             return true;
     return false;
 }
@@ -135,7 +138,8 @@ std::optional<double> FirstPictureTime(Session& s) {
             av_frame_unref(frame.get());
         }
     };
-    for (int read = 0; !found && read < kFirstPicturePackets && !s.Aborted() && av_read_frame(f, packet.get()) >= 0;) {
+    for (int read = 0; !found && read < kFirstPicturePackets && !s.Aborted() &&
+                       av_read_frame(f, packet.get()) >= 0;) {
         if (packet->stream_index == s.video.index) {
             ++read;
             avcodec_send_packet(codec, packet.get());
@@ -157,8 +161,7 @@ std::optional<double> LastEndFromPackets(Session& s, double from) {
     AVFormatContext* f = s.format.get();
     AVStream* st = s.video.stream;
     const int64_t ts = static_cast<int64_t>((from + s.info.videoStart) / av_q2d(st->time_base));
-    if (avformat_seek_file(f, s.video.index, INT64_MIN, ts, ts, 0) < 0)
-        return std::nullopt;
+    if (avformat_seek_file(f, s.video.index, INT64_MIN, ts, ts, 0) < 0) return std::nullopt;
     ff::PacketPtr packet(av_packet_alloc());
     std::optional<double> end;
     bool stamped = true;
@@ -167,7 +170,8 @@ std::optional<double> LastEndFromPackets(Session& s, double from) {
             if (packet->pts == AV_NOPTS_VALUE)
                 stamped = false;
             else
-                end = std::max(end.value_or(0.0), EndOf(packet->pts, packet->duration, st->time_base, NominalFrameTime(s)));
+                end = std::max(end.value_or(0.0), EndOf(packet->pts, packet->duration,
+                                                        st->time_base, NominalFrameTime(s)));
         }
         av_packet_unref(packet.get());
     }
@@ -184,8 +188,7 @@ std::optional<double> LastEndFromPictures(Session& s) {
     for (double back = 3; back <= 48 && !lastEnd && !s.Aborted(); back *= 4) {
         const double from = std::max(0.0, s.info.duration - back);
         const int64_t ts = static_cast<int64_t>((from + s.info.videoStart) / av_q2d(st->time_base));
-        if (avformat_seek_file(f, s.video.index, INT64_MIN, ts, ts, 0) < 0)
-            break;
+        if (avformat_seek_file(f, s.video.index, INT64_MIN, ts, ts, 0) < 0) break;
         avcodec_flush_buffers(codec);
         ff::PacketPtr packet(av_packet_alloc());
         ff::FramePtr frame(av_frame_alloc());
@@ -194,8 +197,9 @@ std::optional<double> LastEndFromPictures(Session& s) {
             while (avcodec_receive_frame(codec, frame.get()) == 0) {
                 const int64_t t = frame->best_effort_timestamp;
                 if (t != AV_NOPTS_VALUE || next) {
-                    const double end = t != AV_NOPTS_VALUE ? EndOf(t, frame->pkt_duration, st->time_base, frameTime)
-                                                           : *next + frameTime;
+                    const double end = t != AV_NOPTS_VALUE
+                                           ? EndOf(t, frame->pkt_duration, st->time_base, frameTime)
+                                           : *next + frameTime;
                     next = end;
                     lastEnd = std::max(lastEnd.value_or(0.0), end);
                 }
@@ -212,8 +216,7 @@ std::optional<double> LastEndFromPictures(Session& s) {
         avcodec_send_packet(codec, nullptr);
         receive();
         avcodec_flush_buffers(codec);
-        if (from <= 0)
-            break;
+        if (from <= 0) break;
     }
     return lastEnd;
 }
@@ -227,8 +230,7 @@ struct Count {
 std::optional<Count> CountPackets(Session& s) {
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(s.fileName, ec);
-    if (ec || size > kMaxCountedBytes)
-        return std::nullopt;
+    if (ec || size > kMaxCountedBytes) return std::nullopt;
     RewindToStart(s);
     AVFormatContext* f = s.format.get();
     AVStream* st = s.video.stream;
@@ -239,25 +241,25 @@ std::optional<Count> CountPackets(Session& s) {
             ++count.frames;
             const int64_t t = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
             if (t != AV_NOPTS_VALUE)
-                count.end = std::max(count.end, EndOf(t, packet->duration, st->time_base, NominalFrameTime(s)));
+                count.end = std::max(
+                    count.end, EndOf(t, packet->duration, st->time_base, NominalFrameTime(s)));
         }
         av_packet_unref(packet.get());
     }
-    if (s.Aborted() || count.frames <= 0)
-        return std::nullopt;
+    if (s.Aborted() || count.frames <= 0) return std::nullopt;
     return count;
 }
 
-}  // namespace
+} // namespace
 
 void RewindToStart(Session& s) {
     AVFormatContext* f = s.format.get();
     const StreamState& main = s.info.hasVideo ? s.video : s.audio;
     // Program and transport streams find a time by bisecting the file, which can land past
     // the first key frame; the very start is byte 0 there.
-    const bool bisected = (f->iformat->flags & AVFMT_TS_DISCONT) && !(f->iformat->flags & AVFMT_NO_BYTE_SEEK);
-    if (bisected && av_seek_frame(f, -1, 0, AVSEEK_FLAG_BYTE) >= 0)
-        return;
+    const bool bisected =
+        (f->iformat->flags & AVFMT_TS_DISCONT) && !(f->iformat->flags & AVFMT_NO_BYTE_SEEK);
+    if (bisected && av_seek_frame(f, -1, 0, AVSEEK_FLAG_BYTE) >= 0) return;
     const int64_t start = main.stream->start_time != AV_NOPTS_VALUE ? main.stream->start_time : 0;
     if (avformat_seek_file(f, main.index, INT64_MIN, start, start, 0) < 0)
         avformat_seek_file(f, main.index, INT64_MIN, start, INT64_MAX, 0);
@@ -266,18 +268,17 @@ void RewindToStart(Session& s) {
 void MeasureMovie(Session& s) {
     Describe(s);
     MovieInfo& info = s.info;
-    if (!info.hasVideo)
-        return;
+    if (!info.hasVideo) return;
     if (!s.format->pb) {
         if (info.frameCount <= 0)
-            info.frameCount = info.frameRate > 0 ? std::round(info.duration * info.frameRate) : info.duration;
+            info.frameCount =
+                info.frameRate > 0 ? std::round(info.duration * info.frameRate) : info.duration;
         return;
     }
     AVFormatContext* f = s.format.get();
     // Position 0 is the first picture at the time the decoder gives it.
     RewindToStart(s);
-    if (std::optional<double> first = FirstPictureTime(s))
-        info.videoStart = *first;
+    if (std::optional<double> first = FirstPictureTime(s)) info.videoStart = *first;
     const bool countKnown = s.video.stream->nb_frames > 0;
     std::optional<double> end;
     if (!countKnown && (MayVaryInRate(s.video.stream) || StampsVary(s, std::nullopt) ||
@@ -286,19 +287,19 @@ void MeasureMovie(Session& s) {
             info.frameCount = count->frames;
             end = count->end;
             const double span = std::max(0.0, count->end - info.videoStart);
-            info.variableRate = info.frameRate <= 0 || std::abs(count->frames - span * info.frameRate) > 1;
+            info.variableRate =
+                info.frameRate <= 0 || std::abs(count->frames - span * info.frameRate) > 1;
         }
     }
     if (!end && !countKnown) {
         if (f->duration_estimation_method == AVFMT_DURATION_FROM_STREAM)
             end = LastEndFromPackets(s, std::max(0.0, info.duration - 3));
-        if (!end)
-            end = LastEndFromPictures(s);
+        if (!end) end = LastEndFromPictures(s);
     }
-    if (end)
-        info.duration = std::max(0.0, *end - info.videoStart);
+    if (end) info.duration = std::max(0.0, *end - info.videoStart);
     if (info.frameCount <= 0)
-        info.frameCount = info.frameRate > 0 ? std::round(info.duration * info.frameRate) : info.duration;
+        info.frameCount =
+            info.frameRate > 0 ? std::round(info.duration * info.frameRate) : info.duration;
     else if (info.variableRate && info.duration > 0)
         // A counted variable rate: frames per second on average, so the two units agree.
         info.frameRate = info.frameCount / info.duration;
@@ -306,4 +307,4 @@ void MeasureMovie(Session& s) {
     avcodec_flush_buffers(s.video.codec.get());
 }
 
-}  // namespace media::detail
+} // namespace media::detail
