@@ -6,13 +6,11 @@
 #include "platform/gdi/internal/Raster.h"
 #include "platform/gdi/internal/Resample.h"
 #include "platform/gdi/internal/Target.h"
+#include "platform/kernel/Bands.h"
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <functional>
-#include <system_error>
-#include <thread>
 
 using namespace gdi;
 
@@ -170,36 +168,7 @@ int halftoneBands(const Target& t, const Source& src, RECT from, std::uint8_t ro
     if (rop != 0xCC || pat || !trueColour(t.surface) || !trueColour(src.surface)) return 1;
     if (std::int64_t{from.right - from.left} * (from.bottom - from.top) < kSplitSourcePixels)
         return 1;
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::max(1, std::min({kMaxBands, cores, rows / kMinRowsPerBand}));
-}
-
-// Runs band(from, to) over [rowFrom, rowTo) in the given number of bands, all but the first
-// on threads of their own, and waits for them; the first failure is raised after.
-void runBands(int bands, int rowFrom, int rowTo, const std::function<void(int, int)>& band) {
-    const int rows = rowTo - rowFrom;
-    auto limit = [&](int i) { return rowFrom + static_cast<int>(std::int64_t{rows} * i / bands); };
-    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
-    auto guarded = [&](int i) {
-        try {
-            band(limit(i), limit(i + 1));
-        } catch (...) {
-            failures[static_cast<std::size_t>(i)] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> threads;
-    for (int i = 1; i < bands; ++i) {
-        try {
-            threads.emplace_back(guarded, i);
-        } catch (const std::system_error&) {
-            guarded(i); // no thread to be had: done here
-        }
-    }
-    guarded(0);
-    for (std::thread& thread : threads)
-        thread.join();
-    for (const std::exception_ptr& failure : failures)
-        if (failure) std::rethrow_exception(failure);
+    return kernel::BandCount(rows, kMaxBands, kMinRowsPerBand);
 }
 
 void stretchHalftone(Target& t, RECT dest, Source& src, RECT from, bool mirrorX, bool mirrorY,
@@ -226,7 +195,7 @@ void stretchHalftone(Target& t, RECT dest, Source& src, RECT from, bool mirrorX,
     if (bands <= 1)
         band(rowFrom, rowTo);
     else
-        runBands(bands, rowFrom, rowTo, band);
+        kernel::RunBands(bands, rowFrom, rowTo, band);
 }
 
 // The blit of all blits: (x, y, w, h) logical destination, (sx, sy, sw, sh) the source in
