@@ -86,8 +86,7 @@ void MovieCapture::Disarm() {
 
 void MovieCapture::Release() {
     ReleaseBasicVideo();
-    imageBuffer_.reset();
-    imageBufferSize_ = 0;
+    imageBuffer_ = PixelMemory();
     if (callback_) {
         ReleaseGrabber();
         callback_.reset();
@@ -115,31 +114,22 @@ ObjectPtr<TBitmap> MovieCapture::GrabFromRenderer() {
     LONG needed = 0;
     if (FAILED(video.GetCurrentImage(&needed, nullptr)) || needed <= 0 || needed > INT_MAX - 2)
         return nullptr;
-    // Kept between captures and grown only when a frame needs more.
-    if (!imageBuffer_ || imageBufferSize_ < needed + 2) {
-        imageBuffer_.reset();
-        imageBufferSize_ = 0;
-        imageBuffer_.reset(new (std::nothrow) Byte[static_cast<std::size_t>(needed) + 2]);
-        if (!imageBuffer_) return nullptr;
-        imageBufferSize_ = needed + 2;
-    }
-    LONG size = imageBufferSize_;
-    if (FAILED(video.GetCurrentImage(&size, imageBuffer_.get()))) return nullptr;
-    BITMAPINFOHEADER header;
-    std::memcpy(&header, imageBuffer_.get(), sizeof header);
-    const std::size_t offset = PackedDibBitsOffset(header);
-    const LONG rows = header.biHeight < 0 ? -header.biHeight : header.biHeight;
-    const std::size_t bytes =
-        static_cast<std::size_t>(DibRowBytes(header.biWidth, header.biBitCount)) *
-        static_cast<std::size_t>(rows);
-    if (header.biSize < sizeof header ||
-        offset + bytes > static_cast<std::size_t>(imageBufferSize_))
+    try {
+        imageBuffer_.resize(static_cast<std::size_t>(needed) + 2);
+    } catch (const std::bad_alloc&) {
         return nullptr;
-    // A DIB section of the frame's own format: the bitmap takes it over as it is, where a
-    // device bitmap would be converted back into a DIB (and copied again) on every grab.
+    }
+    LONG size = static_cast<LONG>(imageBuffer_.size());
+    if (FAILED(video.GetCurrentImage(&size, imageBuffer_.data()))) return nullptr;
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, imageBuffer_.data(), sizeof header);
+    // A DIB section of the frame's own format over the buffer the frame was read into: the
+    // bitmap takes it over as it is, where a device bitmap would be converted back into a DIB
+    // (and copied again) on every grab. A header that claims more rows than the buffer holds
+    // is refused there.
     const HBITMAP native =
-        CreateDIBSectionFromBits(0, reinterpret_cast<const BITMAPINFO*>(imageBuffer_.get()),
-                                 DIB_RGB_COLORS, imageBuffer_.get() + offset);
+        CreateDIBSectionOver(0, reinterpret_cast<const BITMAPINFO*>(imageBuffer_.data()),
+                             DIB_RGB_COLORS, imageBuffer_, PackedDibBitsOffset(header));
     if (!native) return nullptr;
     ObjectPtr<TBitmap> frame = MakeObject<TBitmap>();
     frame->SetHandle(native);

@@ -8,6 +8,7 @@
 #include "framework/Bitmap.h"
 #include "framework/Jpeg.h"
 #include "movie/AutoFileName.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/user/Messages.h"
 
 #include <functional>
@@ -130,11 +131,11 @@ private:
     bool burstMode_ = false;
     bool grabberEnabled_ = false;
 
-    // The renderer path: frames are read only while a movie is open; the buffer is kept
-    // between captures and grown only when a frame needs more.
+    // The renderer path: frames are read only while a movie is open. The buffer a frame is
+    // read into becomes that frame's bitmap, so it is made again for the next grab (from the
+    // memory of the frame before, which is freed by then in the usual run of grabs).
     bool basicVideoHeld_ = false;
-    std::unique_ptr<Byte[]> imageBuffer_;
-    int imageBufferSize_ = 0;
+    PixelMemory imageBuffer_;
 
     // The frame hook path.
     bool grabberAvailable_ = false;

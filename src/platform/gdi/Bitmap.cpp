@@ -23,18 +23,24 @@ HBITMAP makeDevice(int width, int height, bool mono) {
     return addObject(b);
 }
 
-// A DIB section with the given layout; its pixel memory is ours.
-std::pair<HBITMAP, std::shared_ptr<BitmapObj>> makeDib(const DibDesc& d,
-                                                       const BYTE* init = nullptr) {
+// A DIB section with the given layout; its pixel memory is ours, zeroed, or the memory given
+// from offset on.
+std::pair<HBITMAP, std::shared_ptr<BitmapObj>>
+makeDib(const DibDesc& d, PixelMemory* memory = nullptr, std::size_t offset = 0) {
     auto b = std::make_shared<BitmapObj>();
-    if (!b->allocate(d.width, d.height, d.bpp, 4, init)) return {0, nullptr};
+    if (memory ? !b->adopt(d.width, d.height, d.bpp, *memory, offset)
+               : !b->allocate(d.width, d.height, d.bpp, 4))
+        return {0, nullptr};
     b->dib = true;
     b->topDown = d.topDown;
     b->colors = d.colors;
     b->masks = d.masks;
     b->compression = d.compression;
     HBITMAP h = addObject(b);
-    if (!h) return {0, nullptr};
+    if (!h) {
+        if (memory) *memory = std::move(b->storage); // left as it was
+        return {0, nullptr};
+    }
     return {h, b};
 }
 
@@ -131,12 +137,13 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     return h;
 }
 
-HBITMAP CreateDIBSectionFromBits(HDC dc, const BITMAPINFO* info, UINT usage, const void* bits) {
-    if (!bits || usage > DIB_PAL_COLORS) return 0;
+HBITMAP CreateDIBSectionOver(HDC dc, const BITMAPINFO* info, UINT usage, PixelMemory& memory,
+                             std::size_t offset) {
+    if (usage > DIB_PAL_COLORS) return 0;
     auto d = find<DcObj>(dc);
     DibDesc desc;
     if (!parseDib(info, usage, d.get(), desc)) return 0;
-    return makeDib(desc, static_cast<const BYTE*>(bits)).first;
+    return makeDib(desc, &memory, offset).first;
 }
 
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
@@ -277,7 +284,7 @@ UINT SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colors) {
 LONG GetBitmapBits(HBITMAP bitmap, LONG size, void* bits) {
     auto b = find<BitmapObj>(bitmap);
     if (!b || size < 0) return 0;
-    std::size_t total = b->storage.size();
+    std::size_t total = b->bytes();
     if (!bits) return static_cast<LONG>(total);
     std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(size), total);
     Surface s = b->surface();
@@ -294,7 +301,7 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG size, void* bits) {
 LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits) {
     auto b = find<BitmapObj>(bitmap);
     if (!b || !bits) return 0;
-    std::size_t n = std::min<std::size_t>(size, b->storage.size());
+    std::size_t n = std::min<std::size_t>(size, b->bytes());
     Surface s = b->surface();
     std::size_t done = 0;
     for (int y = 0; y < b->height && done < n; ++y) {

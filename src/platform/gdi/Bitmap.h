@@ -6,6 +6,9 @@
 #include "platform/WinTypes.h"
 
 #include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
 
 constexpr UINT DIB_RGB_COLORS = 0;
 constexpr UINT DIB_PAL_COLORS = 1; // the colour table holds WORD indices into the DC's palette
@@ -52,10 +55,28 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // bits receives the pixel memory (owned by the bitmap, zero-filled, valid until DeleteObject).
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD offset);
-// A DIB section made with its pixels copied from bits, rows laid out as in the DIB section
-// (each a multiple of four bytes): one pass over the pixels, where CreateDIBSection and a copy
-// into its memory take two.
-HBITMAP CreateDIBSectionFromBits(HDC dc, const BITMAPINFO* info, UINT usage, const void* bits);
+
+// Pixel memory a DIB section can take over. Growing it leaves the new bytes unset, where a
+// plain vector would zero them: whoever fills such memory writes every byte anyway.
+template <class T> struct UninitializedAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = UninitializedAllocator<U>; };
+    UninitializedAllocator() = default;
+    template <class U> UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        if constexpr (sizeof...(Args) == 0)
+            ::new (static_cast<void*>(p)) U;
+        else
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using PixelMemory = std::vector<BYTE, UninitializedAllocator<BYTE>>;
+
+// A DIB section whose pixel memory is memory itself, the rows laid out as in the DIB section
+// (each a multiple of four bytes) from byte offset on (a multiple of four): a frame filled in
+// by its source becomes a bitmap without a pass over its pixels. On success memory is taken
+// over (left empty); on failure it is left as it was.
+HBITMAP CreateDIBSectionOver(HDC dc, const BITMAPINFO* info, UINT usage, PixelMemory& memory,
+                             std::size_t offset);
 // A 32-bit device bitmap; with CBM_INIT the DIB bits described by info are converted into it.
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
                        const BITMAPINFO* info, UINT usage);

@@ -141,29 +141,46 @@ TEST(DibSection, BadHeadersAreRefused) {
     EXPECT_EQ(CreateDIBSection(0, asInfo(b), DIB_RGB_COLORS, &bits, 0, 0), 0u);
 }
 
-// Made from given bits, a DIB section is the one CreateDIBSection makes with those bits
-// copied in: same format (bottom-up kept) and colour table, every byte as given.
-TEST(DibSection, MadeFromBitsHoldsThemAsGiven) {
-    auto b = infoBlock(5, 3, 8); // bottom-up
+// Made over given memory, a DIB section is the one CreateDIBSection makes, with that very
+// memory as its pixels from the offset on: same format (bottom-up kept) and colour table, no
+// byte moved. Memory that cannot hold the rows, a misaligned offset or a bad header leave the
+// memory as it was.
+TEST(DibSection, MadeOverMemoryHoldsItsBytesInPlace) {
+    auto b = infoBlock(5, 3, 8); // bottom-up, rows of 8 bytes
     asInfo(b)->bmiHeader.biClrUsed = 2;
     asInfo(b)->bmiColors[0] = quad(0, 0, 0);
     asInfo(b)->bmiColors[1] = quad(255, 0, 0);
-    std::vector<BYTE> bits(8 * 3);
-    for (std::size_t i = 0; i < bits.size(); ++i)
-        bits[i] = static_cast<BYTE>(i % 2 + i / 8); // rows of 8 bytes, each of its own
-    HBITMAP h = CreateDIBSectionFromBits(0, asInfo(b), DIB_RGB_COLORS, bits.data());
+    constexpr std::size_t kOffset = 12;
+    PixelMemory memory(kOffset + 8 * 3 + 2);
+    for (std::size_t i = 0; i < memory.size(); ++i)
+        memory[i] = static_cast<BYTE>(i * 7 + 1);
+    const PixelMemory copy = memory;
+    const BYTE* rows = memory.data() + kOffset;
+
+    for (std::size_t badOffset : {std::size_t{2}, std::size_t{16}, memory.size() + 4}) {
+        EXPECT_EQ(CreateDIBSectionOver(0, asInfo(b), DIB_RGB_COLORS, memory, badOffset), 0u)
+            << badOffset;
+        EXPECT_EQ(memory, copy) << badOffset;
+    }
+    asInfo(b)->bmiHeader.biBitCount = 7;
+    EXPECT_EQ(CreateDIBSectionOver(0, asInfo(b), DIB_RGB_COLORS, memory, kOffset), 0u);
+    EXPECT_EQ(memory, copy);
+    asInfo(b)->bmiHeader.biBitCount = 8;
+
+    HBITMAP h = CreateDIBSectionOver(0, asInfo(b), DIB_RGB_COLORS, memory, kOffset);
     ASSERT_NE(h, 0u);
+    EXPECT_TRUE(memory.empty());
     DIBSECTION ds{};
     ASSERT_EQ(GetObject(h, sizeof ds, &ds), 84);
+    EXPECT_EQ(ds.dsBm.bmBits, rows);
     EXPECT_EQ(ds.dsBm.bmWidthBytes, 8);
     EXPECT_EQ(ds.dsBmih.biHeight, 3);
     EXPECT_EQ(ds.dsBmih.biBitCount, 8);
     EXPECT_EQ(ds.dsBmih.biClrUsed, 2u);
-    EXPECT_EQ(std::memcmp(ds.dsBm.bmBits, bits.data(), bits.size()), 0);
+    EXPECT_EQ(std::memcmp(ds.dsBm.bmBits, copy.data() + kOffset, 8 * 3), 0);
+    // The rows alone count as its bits, not the memory before and after them.
+    EXPECT_EQ(GetBitmapBits(h, 0, nullptr), 8 * 3);
     DeleteObject(h);
-    EXPECT_EQ(CreateDIBSectionFromBits(0, asInfo(b), DIB_RGB_COLORS, nullptr), 0u);
-    asInfo(b)->bmiHeader.biBitCount = 7;
-    EXPECT_EQ(CreateDIBSectionFromBits(0, asInfo(b), DIB_RGB_COLORS, bits.data()), 0u);
 }
 
 TEST(Handles, StaleAndSelectedHandlesAreRecognised) {

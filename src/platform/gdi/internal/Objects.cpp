@@ -15,7 +15,7 @@ Surface BitmapObj::surface() {
     s.height = height;
     s.bpp = bpp;
     s.mono = !dib && bpp == 1;
-    BYTE* base = storage.data();
+    BYTE* base = bits();
     auto step = static_cast<std::ptrdiff_t>(stride);
     if (dib && !topDown && height > 0) {
         s.top = base + (height - 1) * step;
@@ -30,22 +30,46 @@ Surface BitmapObj::surface() {
     return s;
 }
 
-bool BitmapObj::allocate(int w, int h, int depth, int rowAlign, const BYTE* init) {
+namespace {
+// Beyond 1 GiB of pixels something is wrong with the numbers that got us here.
+constexpr std::uint64_t kMaxBytes = std::uint64_t{1} << 30;
+
+// The bytes of rows of w pixels at depth, h of them; false when the size is absurd.
+bool rowsFit(int w, int h, int depth, int rowAlign, std::size_t& row, std::uint64_t& total) {
     if (w < 0 || h < 0) return false;
-    std::size_t row = w == 0 ? 0 : rowBytes(w, depth, rowAlign);
+    row = w == 0 ? 0 : rowBytes(w, depth, rowAlign);
     if (w > 0 && row == 0) return false;
-    // Beyond 1 GiB of pixels something is wrong with the numbers that got us here.
-    constexpr std::uint64_t kMaxBytes = std::uint64_t{1} << 30;
-    std::uint64_t total = static_cast<std::uint64_t>(row) * static_cast<std::uint64_t>(h);
-    if (total > kMaxBytes) return false;
+    total = static_cast<std::uint64_t>(row) * static_cast<std::uint64_t>(h);
+    return total <= kMaxBytes;
+}
+} // namespace
+
+bool BitmapObj::allocate(int w, int h, int depth, int rowAlign) {
+    std::size_t row = 0;
+    std::uint64_t total = 0;
+    if (!rowsFit(w, h, depth, rowAlign, row, total)) return false;
     try {
-        if (init)
-            storage.assign(init, init + total);
-        else
-            storage.assign(static_cast<std::size_t>(total), 0);
+        storage.assign(static_cast<std::size_t>(total), 0);
     } catch (const std::bad_alloc&) {
         return false;
     }
+    offset = 0;
+    width = w;
+    height = h;
+    bpp = depth;
+    stride = row;
+    return true;
+}
+
+bool BitmapObj::adopt(int w, int h, int depth, PixelMemory& memory, std::size_t at) {
+    std::size_t row = 0;
+    std::uint64_t total = 0;
+    if (!rowsFit(w, h, depth, 4, row, total) || at % 4 != 0 || at > memory.size() ||
+        total > memory.size() - at)
+        return false;
+    storage = std::move(memory);
+    memory.clear();
+    offset = at;
     width = w;
     height = h;
     bpp = depth;

@@ -1,5 +1,6 @@
 #pragma once
 // The drawing objects behind the handles.
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/internal/Handles.h"
 #include "platform/gdi/internal/RegionData.h"
@@ -24,17 +25,21 @@ struct BitmapObj : Object {
     bool dib = false;     // a DIB section (else a device bitmap: 32-bit or monochrome)
     bool topDown = false; // DIB rows run top-down (negative biHeight)
     std::size_t stride = 0;
-    std::vector<BYTE> storage;
+    PixelMemory storage;
+    std::size_t offset = 0;      // where the rows start in storage
     std::vector<RGBQUAD> colors; // the colour table, its count kept
     Masks masks = kMasks888;
     DWORD compression = BI_RGB;
     HDC selectedInto = 0;
 
-    BYTE* bits() { return storage.data(); }
+    BYTE* bits() { return storage.data() + offset; }
+    std::size_t bytes() const { return stride * static_cast<std::size_t>(height); }
     Surface surface();
-    // Allocates zeroed rows, or rows copied from init (as many bytes as the rows take); false
-    // when the size is absurd.
-    bool allocate(int w, int h, int depth, int rowAlign, const BYTE* init = nullptr);
+    // Allocates zeroed rows; false when the size is absurd.
+    bool allocate(int w, int h, int depth, int rowAlign);
+    // Takes memory over as the rows (4-byte aligned), from byte offset on; false, memory left
+    // as it was, when they do not fit in it.
+    bool adopt(int w, int h, int depth, PixelMemory& memory, std::size_t offset);
 };
 
 // One drawing state of a DC; SaveDC pushes a copy.
