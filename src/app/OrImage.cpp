@@ -5,11 +5,13 @@
 #include "app/OrImageTones.h"
 #include "framework/Forms.h"
 #include "framework/Icon.h"
+#include "platform/kernel/Bands.h"
 #include "platform/user/MessageQueue.h"
 #include "rtl/AssignIfChanged.h"
 #include "rtl/ScopeGuard.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -399,11 +401,27 @@ void TOrImage::ApplyAdjustments() {
         settings.grayScale = picGrayScale_;
         settings.invert = picInvert_;
         const ToneTables tables(settings);
-        for (int y = 0; y < height; ++y) {
-            const Byte* noiseRow = noise ? static_cast<const Byte*>(noise->ScanLine(y)) : nullptr;
-            tables.ApplyRow(static_cast<const Byte*>(source->ScanLine(y)), noiseRow,
-                            static_cast<Byte*>(adjusted->ScanLine(y)), width);
-        }
+        // The rows are found here and toned in bands at once: a grabbed video frame is
+        // millions of pixels, and no band touches another's rows or any bitmap's state.
+        struct Rows {
+            const Byte* source;
+            const Byte* noise;
+            Byte* target;
+        };
+        std::vector<Rows> rows(static_cast<std::size_t>(height));
+        for (int y = 0; y < height; ++y)
+            rows[static_cast<std::size_t>(y)] = {
+                static_cast<const Byte*>(source->ScanLine(y)),
+                noise ? static_cast<const Byte*>(noise->ScanLine(y)) : nullptr,
+                static_cast<Byte*>(adjusted->ScanLine(y))};
+        constexpr int kMinPixelsPerBand = 1 << 17;
+        const int bands = kernel::BandCount(height, 4, std::max(1, kMinPixelsPerBand / width));
+        kernel::RunBands(bands, 0, height, [&](int from, int to) {
+            for (int y = from; y < to; ++y) {
+                const Rows& r = rows[static_cast<std::size_t>(y)];
+                tables.ApplyRow(r.source, r.noise, r.target, width);
+            }
+        });
     }
     Repaint();
 }

@@ -197,19 +197,23 @@ TEST(OrImageAdjust, TheNoisePathComputesTheSameValues) {
 class OrImageAdjustPicture : public OrImageFixture {};
 
 TEST_F(OrImageAdjustPicture, BrightnessReachesEveryPixelOfAnOddSizedPicture) {
-    // An odd width makes rows padded, a tall picture makes the pass walk every row.
-    ObjectPtr<TBitmap> picture = MakePicture(7, 5, Pattern);
-    Show(picture.get());
-    image_->SetPicBrightness(20);
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 7; ++x) {
-            const Rgb p = Pattern(x, y);
-            const Rgb want{std::min(p.r + 20, 255), std::min(p.g + 20, 255),
-                           std::min(p.b + 20, 255)};
-            ASSERT_EQ(PixelAt(Adjusted(), x, y), want) << x << "," << y;
-        }
-    // The original stays as given.
-    EXPECT_EQ(Checksum(OriginalBitmap(image_.get())), Checksum(picture.get()));
+    // An odd width makes rows padded, a tall picture makes the pass walk every row; a large
+    // one is toned in bands of rows at once.
+    for (auto [width, height] : {std::pair{7, 5}, std::pair{1023, 521}}) {
+        image_->SetPicBrightness(0);
+        ObjectPtr<TBitmap> picture = MakePicture(width, height, Pattern);
+        Show(picture.get());
+        image_->SetPicBrightness(20);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const Rgb p = Pattern(x, y);
+                const Rgb want{std::min(p.r + 20, 255), std::min(p.g + 20, 255),
+                               std::min(p.b + 20, 255)};
+                ASSERT_EQ(PixelAt(Adjusted(), x, y), want) << width << ": " << x << "," << y;
+            }
+        // The original stays as given.
+        EXPECT_EQ(Checksum(OriginalBitmap(image_.get())), Checksum(picture.get())) << width;
+    }
 }
 
 TEST_F(OrImageAdjustPicture, BrightnessAloneIsAClampedAddForEveryByteValue) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace fixtures;
 
 namespace {
@@ -20,6 +22,34 @@ TEST(MediaFrameImage, EveryWidthComesOutWholeWithoutWritingPastItsRows) {
         // Repeated conversions reuse the buffer; a write past it breaks the heap.
         for (int i = 0; i < 20; ++i)
             ASSERT_EQ(PresentedNumber(engine), 0) << "width " << width;
+    }
+}
+
+// A frame of megabytes is copied out in bands of rows at once: every byte of the image comes
+// out as FFmpeg decodes the picture on its own, whatever the buffer held before. The picture
+// (frame 1: its top left block white) is not alike from band to band.
+TEST(MediaFrameImage, ALargeFrameComesOutAsFFmpegDecodesIt) {
+    test_support::TempFolder dir{"korvid-media-"};
+    const std::string path = dir.File("large.avi");
+    constexpr int kWidth = 1920, kHeight = 600;
+    WriteMovie(path, {"avi", Video::Mjpeg, Audio::None, kWidth, kHeight, 2});
+    const std::vector<BYTE> expected = DecodePictureAsDibRows(path, 1);
+    media::MediaEngine engine(SilentOptions());
+    OpenPaused(engine, path);
+    engine.SetPosition(1.5 / 25);
+    WaitForSeek(engine);
+    LONG size = 0;
+    ASSERT_EQ(engine.BasicVideo().GetCurrentImage(&size, nullptr), S_OK);
+    ASSERT_EQ(static_cast<std::size_t>(size), sizeof(BITMAPINFOHEADER) + expected.size());
+    const std::size_t stride = expected.size() / kHeight;
+    for (BYTE junk : {BYTE{0x00}, BYTE{0xA5}}) {
+        std::vector<BYTE> dib(static_cast<std::size_t>(size), junk);
+        ASSERT_EQ(engine.BasicVideo().GetCurrentImage(&size, dib.data()), S_OK);
+        EXPECT_EQ(ReadFrameNumberFromDib(dib), 1);
+        const BYTE* rows = dib.data() + sizeof(BITMAPINFOHEADER);
+        for (int y = 0; y < kHeight; ++y)
+            ASSERT_EQ(std::memcmp(rows + stride * y, expected.data() + stride * y, kWidth * 3), 0)
+                << "row " << y << " (bottom-up), buffer of " << int(junk);
     }
 }
 

@@ -5,6 +5,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
+#include <libswscale/swscale.h>
 }
 
 #include <cmath>
@@ -234,6 +235,59 @@ void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes) {
 std::vector<BYTE> ReadBytes(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     return std::vector<BYTE>(std::istreambuf_iterator<char>(f), {});
+}
+
+std::vector<BYTE> DecodePictureAsDibRows(const std::string& path, int index) {
+    AVFormatContext* format = nullptr;
+    Check(avformat_open_input(&format, path.c_str(), nullptr, nullptr), "open");
+    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> formatGuard(
+        format, [](AVFormatContext* f) { avformat_close_input(&f); });
+    Check(avformat_find_stream_info(format, nullptr), "stream info");
+    const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    Check(stream, "video stream");
+    const AVCodec* decoder = avcodec_find_decoder(format->streams[stream]->codecpar->codec_id);
+    if (!decoder) throw std::runtime_error("no decoder");
+    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> codec(
+        avcodec_alloc_context3(decoder), [](AVCodecContext* c) { avcodec_free_context(&c); });
+    Check(avcodec_parameters_to_context(codec.get(), format->streams[stream]->codecpar), "params");
+    Check(avcodec_open2(codec.get(), decoder, nullptr), "open decoder");
+    std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(),
+                                                          [](AVPacket* p) { av_packet_free(&p); });
+    std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(av_frame_alloc(),
+                                                       [](AVFrame* f) { av_frame_free(&f); });
+    int seen = 0;
+    auto take = [&] {
+        while (seen <= index && avcodec_receive_frame(codec.get(), frame.get()) == 0)
+            ++seen;
+    };
+    while (seen <= index && av_read_frame(format, packet.get()) >= 0) {
+        if (packet->stream_index == stream && avcodec_send_packet(codec.get(), packet.get()) == 0)
+            take();
+        av_packet_unref(packet.get());
+    }
+    if (seen <= index) {
+        avcodec_send_packet(codec.get(), nullptr);
+        take();
+    }
+    if (seen <= index) throw std::runtime_error("too few pictures in " + path);
+    const int w = frame->width, h = frame->height;
+    const std::size_t stride = (static_cast<std::size_t>(w) * 3 + 3) & ~std::size_t(3);
+    std::vector<BYTE> top(stride * static_cast<std::size_t>(h) + 64);
+    SwsContext* sws = sws_getContext(w, h, static_cast<AVPixelFormat>(frame->format), w, h,
+                                     AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr);
+    if (!sws) throw std::runtime_error("no converter");
+    uint8_t* planes[4] = {top.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {static_cast<int>(stride), 0, 0, 0};
+    sws_scale(sws, frame->data, frame->linesize, 0, h, planes, strides);
+    sws_freeContext(sws);
+    std::vector<BYTE> rows(stride * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        BYTE* to = rows.data() + stride * static_cast<std::size_t>(h - 1 - y);
+        std::memcpy(to, top.data() + stride * static_cast<std::size_t>(y), stride);
+        std::memset(to + static_cast<std::size_t>(w) * 3, 0,
+                    stride - static_cast<std::size_t>(w) * 3);
+    }
+    return rows;
 }
 
 } // namespace fixtures

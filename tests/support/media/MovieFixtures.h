@@ -45,6 +45,11 @@ int ReadFrameNumber(const BYTE* bottomUpBgr, int width, int height);
 // The same for a packed DIB: header, then the bits.
 int ReadFrameNumberFromDib(const std::vector<BYTE>& packedDib);
 
+// Picture `index` (from 0, in decoding order) of the movie as FFmpeg decodes it on its own,
+// converted to 24-bit BGR as the nearest-pixel converter gives it: bottom-up rows padded to 4
+// bytes, as a DIB holds them.
+std::vector<BYTE> DecodePictureAsDibRows(const std::string& path, int index);
+
 void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes);
 std::vector<BYTE> ReadBytes(const std::string& path);
 

@@ -1,5 +1,8 @@
 #include "platform/media/internal/FrameStore.h"
 
+#include "platform/kernel/Bands.h"
+
+#include <algorithm>
 #include <cstring>
 
 namespace media::detail {
@@ -85,7 +88,17 @@ HRESULT FrameStore::CurrentImage(LONG* bufferSize, BYTE* buffer) {
     if (*bufferSize < 0 || static_cast<std::size_t>(*bufferSize) < needed) return E_OUTOFMEMORY;
     const std::vector<BYTE>& rows = BgrRows();
     std::memcpy(buffer, &header, sizeof header);
-    std::memcpy(buffer + sizeof header, rows.data(), rows.size());
+    // A large frame is copied in bands at once: one thread alone falls well short of what
+    // the memory can move.
+    const int height = frame_->height;
+    const std::size_t stride = BgrConverter::Stride(frame_->width);
+    constexpr int kMinBytesPerBand = 1 << 20;
+    const int minRows = static_cast<int>(std::max<std::size_t>(1, kMinBytesPerBand / stride));
+    kernel::RunBands(kernel::BandCount(height, 4, minRows), 0, height, [&](int from, int to) {
+        const std::size_t at = stride * static_cast<std::size_t>(from);
+        std::memcpy(buffer + sizeof header + at, rows.data() + at,
+                    stride * static_cast<std::size_t>(to - from));
+    });
     return S_OK;
 }
 
