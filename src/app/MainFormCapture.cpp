@@ -59,9 +59,10 @@ void TForm1::sktempButton6Click(TObject* Sender) {
                                    IntToStr(k) + "/" + IntToStr(frames));
                 Image1->Picture()->Assign(frame.get());
                 ++counter;
-                frame->SaveToFile(workingFiles_.FileName(counter));
+                workingFiles_.Save(counter, frame.get());
             }
         }
+    workingFiles_.Flush();
 
     TCompositionHooks hooks;
     hooks.tile = [this, frames](int t, int, int) {

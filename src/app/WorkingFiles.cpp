@@ -71,7 +71,22 @@ bool TWorkingFiles::Exists(int number) const {
     return FileExists(FileName(number));
 }
 
-void TWorkingFiles::DeleteRange(int first, int last) const {
+void TWorkingFiles::Save(int number, TBitmap* bitmap) {
+    auto contents = std::make_unique<TMemoryStream>();
+    bitmap->SaveToStream(*contents);
+    writes_->Write(FileName(number), std::move(contents));
+}
+
+void TWorkingFiles::Flush() {
+    writes_->Finish();
+}
+
+void TWorkingFiles::DeleteRange(int first, int last) {
+    try {
+        writes_->Finish();
+    } catch (const Exception&) {
+        // A working bitmap that could not be written is one less to delete.
+    }
     for (const String& folder : candidates_) {
         if (!DirectoryExists(folder)) continue;
         for (int i = first; i <= last; ++i)

@@ -2,8 +2,11 @@
 // The numbered working bitmaps that capture leaves for the GIF and AVI steps: "temp/" beside
 // the program, or, when that folder cannot be made or written (an installed program in a
 // read-only folder), "korvid/temp/" in the user's cache folder.
+#include "framework/Bitmap.h"
+#include "rtl/FileWriteQueue.h"
 #include "rtl/Types.h"
 
+#include <memory>
 #include <vector>
 
 // Highest number the window's closing removes.
@@ -25,9 +28,14 @@ public:
     // Folder + decimal number + ".bmp".
     String FileName(int number) const;
     bool Exists(int number) const;
-    // Deletes files first..last of every candidate folder, skipping missing ones; the
-    // folders stay.
-    void DeleteRange(int first, int last) const;
+    // Saves the bitmap as file number on a thread of its own, so that capture goes on while
+    // the disk works; a failed save is raised by a later Save or by Flush.
+    void Save(int number, TBitmap* bitmap);
+    // Returns once every save has reached its file; raises the first failure.
+    void Flush();
+    // Deletes files first..last of every candidate folder, skipping missing ones, once the
+    // saves on their way are done; the folders stay.
+    void DeleteRange(int first, int last);
 
     // "temp/" beside the program, then the XDG cache folder's "korvid/temp/".
     static std::vector<String> DefaultCandidates();
@@ -35,4 +43,5 @@ public:
 private:
     std::vector<String> candidates_;
     String folder_;
+    std::unique_ptr<TFileWriteQueue> writes_ = std::make_unique<TFileWriteQueue>();
 };
