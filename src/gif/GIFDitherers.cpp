@@ -102,6 +102,17 @@ Byte TFloydSteinbergDitherer::DitherPixel(Byte red, Byte green, Byte blue, Byte&
     return index;
 }
 
+void TFloydSteinbergDitherer::SkipPixel() {
+    int cursor = Cursor();
+    for (Channel& c : channels_) {
+        c.row[static_cast<size_t>(cursor)] = c.belowPrevious;
+        c.belowPrevious = c.below;
+        c.below = 0;
+        c.carried = 0;
+    }
+    TDitherEngine::SkipPixel();
+}
+
 namespace {
 
 // One channel's Floyd-Steinberg state as locals of the row loop.

@@ -21,6 +21,8 @@ public:
     // Turns the direction: Column becomes RowWidth - 1 after a left-to-right row, 0 after a
     // right-to-left one.
     virtual void NextRow();
+    // Passes over the pixel at Column: it takes no error and spreads none.
+    virtual void SkipPixel() { Column += Step; }
     // Every pixel of one row, from Column on in the direction of travel, exactly as
     // DitherPixel one after another would; `pixels` holds RowWidth pixels of blue, green,
     // red bytes, out[x] receives the index of column x. NextRow is the caller's.
@@ -40,6 +42,9 @@ public:
     Byte DitherPixel(Byte red, Byte green, Byte blue, Byte& outRed, Byte& outGreen,
                      Byte& outBlue) override;
     void NextRow() override;
+    // The row's error cells and values move on as for a pixel that left no error: the
+    // errors of the pixels before it still reach the row below in their own columns.
+    void SkipPixel() override;
     // One loop over the row with the error values held in locals.
     void DitherRow(const Byte* pixels, Byte* out) override;
 

@@ -171,7 +171,7 @@ ObjectPtr<TBitmap> TGIFSubImage::RenderDithered() {
                 Byte p = src[x];
                 if (mask.Building() && p == t) {
                     mask.Set(x, y);
-                    ditherer.Column += ditherer.Step;
+                    ditherer.SkipPixel();
                     continue;
                 }
                 const TGIFColor& c = colors[p];

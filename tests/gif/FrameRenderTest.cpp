@@ -1,10 +1,14 @@
 #include "GIFGraphicTestUtil.h"
 
+#include "gif/GIFColorLookup.h"
 #include "gif/codec/GIFException.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Object.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 using namespace gifgraphictest;
 
@@ -237,6 +241,82 @@ TEST(FrameRender, DitheredIndicesPastTheMapShowBlack) {
     ASSERT_NE(bitmap, nullptr);
     for (int x = 0; x < 4; ++x)
         EXPECT_EQ(static_cast<Byte*>(bitmap->ScanLine(0))[x], 0);
+}
+
+namespace {
+
+// Floyd-Steinberg over the cube, serpentine, written out plainly: a transparent pixel takes
+// no error and passes none on; every other pixel's error reaches its four neighbours, 7/16
+// ahead and 3/16, 5/16, 1/16 below behind, under and ahead.
+std::vector<Byte> CubeDitherSkipping(const std::vector<std::vector<TColor>>& picture,
+                                     const std::vector<std::vector<bool>>& transparent) {
+    const int h = static_cast<int>(picture.size()), w = static_cast<int>(picture[0].size());
+    // Accumulated sixteenths per channel: this row and the next, one cell spare at each side.
+    std::vector<std::vector<int>> now(3, std::vector<int>(w + 2)), next = now;
+    std::vector<Byte> out;
+    TNetscapeColorLookup cube;
+    for (int y = 0; y < h; ++y) {
+        const int step = y % 2 == 0 ? 1 : -1;
+        std::vector<Byte> row(static_cast<size_t>(w));
+        for (int n = 0; n < w; ++n) {
+            const int x = step > 0 ? n : w - 1 - n;
+            if (transparent[y][x]) continue;
+            const TColor c = picture[y][x];
+            const int value[3] = {GetRValue(c), GetGValue(c), GetBValue(c)};
+            int corrected[3];
+            for (int ch = 0; ch < 3; ++ch)
+                corrected[ch] = std::clamp(value[ch] + (now[ch][x + 1] + 8) / 16, 0, 255);
+            Byte chosen[3];
+            row[x] = cube.NearestIndex(Byte(corrected[0]), Byte(corrected[1]), Byte(corrected[2]),
+                                       chosen[0], chosen[1], chosen[2]);
+            for (int ch = 0; ch < 3; ++ch) {
+                const int e = corrected[ch] - chosen[ch];
+                now[ch][x + 1 + step] += 7 * e;
+                next[ch][x + 1 - step] += 3 * e;
+                next[ch][x + 1] += 5 * e;
+                next[ch][x + 1 + step] += e;
+            }
+        }
+        out.insert(out.end(), row.begin(), row.end());
+        now = next;
+        for (auto& cells : next)
+            std::fill(cells.begin(), cells.end(), 0);
+    }
+    return out;
+}
+
+} // namespace
+
+// The pixels beside a transparent one keep the errors meant for them: nothing is lost to the
+// row below, and nothing left over from an earlier row is used again.
+TEST(FrameRender, DitheredTransparentPixelsTakeAndPassNoError) {
+    RecordingGraphic image;
+    image->SetPaintOptions(drDither);
+    const std::vector<TColor> colors = {RGB(20, 70, 120), RGB(200, 110, 60), RGB(90, 160, 30),
+                                        RGB(0, 0, 0)};
+    const int w = 7, h = 6;
+    TGIFSubImage* frame = AddPlainFrame(*image, w, h, {colors[0], colors[1], colors[2], colors[3]});
+    std::vector<std::vector<TColor>> picture(h, std::vector<TColor>(w));
+    std::vector<std::vector<bool>> transparent(h, std::vector<bool>(w));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // Transparent pixels scattered over the rows, also at both ends of a row.
+            const bool see = (x * 5 + y * 3) % 7 == 2;
+            const Byte index = see ? 3 : static_cast<Byte>((x + 2 * y) % 3);
+            frame->RowAt(y)[x] = index;
+            picture[y][x] = colors[index];
+            transparent[y][x] = see;
+        }
+    MakeTransparent(*frame, 3);
+    TBitmap* bitmap = frame->GetFrameBitmap();
+    ASSERT_NE(bitmap, nullptr);
+    const std::vector<Byte> want = CubeDitherSkipping(picture, transparent);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (!transparent[y][x]) {
+                EXPECT_EQ(static_cast<Byte*>(bitmap->ScanLine(y))[x], want[y * w + x])
+                    << x << "," << y;
+            }
 }
 
 TEST(FrameBounds, GrowingPastTheScreenWarnsAndGrowsIt) {
