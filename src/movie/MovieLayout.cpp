@@ -141,8 +141,14 @@ void MovieLayout::Update() {
     int x = 0, y = 0, w = 0, h = 0;
     auto fit = [&] {
         const double r = static_cast<double>(vh) / vw;
-        // The spare pixels decide which side fills, not the ratios.
-        if (W - vw < H - vh) {
+        // The spare pixels decide which side fills, not the ratios; the other side fills
+        // instead where that choice would make the video stand out of the client.
+        bool fillWidth = W - vw < H - vh;
+        if (fillWidth && RoundInt(W * r) > H)
+            fillWidth = false;
+        else if (!fillWidth && RoundInt(H / r) > W)
+            fillWidth = true;
+        if (fillWidth) {
             w = W;
             h = RoundInt(W * r);
         } else {
