@@ -54,8 +54,9 @@ bool FullScreenKeys::RecordKey(WPARAM key, LPARAM data) {
 
 void FullScreenKeys::DeliverPending() {
     if (!keyPending_ || !handler_) return;
-    Deliver();
+    // Cleared first: a handler that fails must not get the same key on every later tick.
     keyPending_ = false;
+    Deliver();
 }
 
 void FullScreenKeys::Deliver() {

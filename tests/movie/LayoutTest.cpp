@@ -352,6 +352,31 @@ TEST_F(MovieFullScreen, WithoutAHandlerKeysAreNotCaughtAndEscDoesNotLeave) {
     movie->SetFullScreenMode(false);
 }
 
+// A handler that fails is told its key once: the key does not stay pending, to be raised again
+// on every tick, keep out the keys after it and stop the tick before its other events.
+TEST_F(MovieFullScreen, AKeyWhoseHandlerFailsIsDeliveredOnceAndTheNextIsCaught) {
+    Open320();
+    int ends = 0;
+    movie->OnEndOfStream = [&](TObject*, int) { ++ends; };
+    movie->OnFullScreenKeyPress = [this](TObject*, Word key, TShiftState) {
+        keys.push_back(key);
+        if (key == 'A') throw Exception("no such key");
+    };
+    movie->SetFullScreenMode(true);
+    const HWND renderer = movie->RendererWindow();
+    ASSERT_NE(renderer, 0u);
+    Stroke(renderer, 'A');
+    Ticks(1);
+    movie->Player()->OnEndOfStream(movie->Player(), 0);
+    Ticks(2);
+    EXPECT_EQ(keys, std::vector<Word>{'A'});
+    EXPECT_EQ(ends, 1);
+    Stroke(renderer, 'B');
+    Ticks(1);
+    EXPECT_EQ(keys, (std::vector<Word>{'A', 'B'}));
+    movie->SetFullScreenMode(false);
+}
+
 TEST_F(MovieFullScreen, EachOpenHooksTheRendererOnce) {
     Open320();
     Listen();
