@@ -207,6 +207,9 @@ bool MovieCapture::InsertSampleGrabber() {
     }
     callback_->SetMediaType(header, TSampleGrabberCB::kFormatVideoInfo);
     callback_->SetGrabber(grabber);
+    // Spliced in again (the ready states do) while a grab or a run is armed: the hook, which
+    // the release disarmed, takes frames for it again.
+    grabber->SetArmed(callback_->Armed());
     grabber_ = grabber;
     grabberInserted_ = true;
     return true;

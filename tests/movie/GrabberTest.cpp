@@ -310,6 +310,28 @@ TEST_F(MovieGrabber, ASingleGrabAfterAnEndlessBurstTakesOneFrameAndPausesAgain) 
     EXPECT_EQ(PlayState(), kPlayStatePaused);
 }
 
+// With DisplayLogo off, the ready states splice the hook in again; a run armed before that
+// goes on after it.
+TEST_F(MovieGrabber, ARunArmedBeforeTheHookIsSplicedInAgainGoesOn) {
+    movie->SetDisplayLogo(false);
+    Open(true);
+    ASSERT_TRUE(movie->GrabberInserted());
+    movie->SetFGrabber_BurstMode(true);
+    movie->SetFGrabber_BurstCount(0);
+    movie->SetFGrabber_BurstInterval(1);
+    int raised = 0;
+    movie->OnFGrabberCaptureCompleted = [&](TObject*, TBitmap*, TFrameCapture_Dest, const String&,
+                                            bool) { ++raised; };
+    ObjectPtr<TBitmap> frame = MakeObject<TBitmap>();
+    ASSERT_TRUE(movie->CaptureFrameToBitmap(frame.get()));
+    ASSERT_TRUE(PlayUntil([&] { return raised >= 1; }, 40));
+    movie->Player()->OnReadyStateChange(movie->Player(), kReadyStateComplete);
+    ASSERT_TRUE(movie->GrabberInserted());
+    const int before = raised;
+    EXPECT_TRUE(PlayUntil([&] { return raised >= before + 2; }, 40)) << "the run stopped";
+    movie->Stop();
+}
+
 TEST_F(MovieGrabber, AGrabThatGetsNoFrameGivesUpWithinItsBoundAndLeavesNothingBehind) {
     Open(true);
     movie->Stop();
