@@ -302,7 +302,9 @@ bool MovieCapture::GrabFromSampleGrabber(ObjectPtr<TBitmap>& Bitmap) {
         while (PeekMessage(&msg, window_.Handle(), WM_FRAMEGRABBED, WM_FRAMEGRABBED, PM_REMOVE)) {
         }
         callback_->EndDelivery();
-        if (started && callback_->Resume()) {
+        // Paused again even when the callback took the resume mark already: for a frame it
+        // could not copy (nothing was posted), or for one posted too late and dropped above.
+        if (started) {
             callback_->SetResume(false);
             hooks_.pause();
         }
