@@ -65,7 +65,6 @@ HRESULT TSampleGrabberCB::BufferCB(double, BYTE* Buffer, LONG BufferLength) {
     // A frame not yet delivered keeps the mark set: the delivery clears it.
     if (pending_) return S_OK;
     LPARAM resumeParam = 1;
-    const unsigned arming = arming_.load();
     if (formatKind_ == kFormatNone || !armed_) {
         busy_ = false;
         return S_OK;
@@ -114,7 +113,10 @@ HRESULT TSampleGrabberCB::BufferCB(double, BYTE* Buffer, LONG BufferLength) {
         busy_ = false;
         return S_OK;
     }
-    pendingArming_ = arming;
+    // The arming is read only once the sample has been counted: an arming begun while this
+    // callback ran gets the fresh frame, where it would otherwise be dropped as an old one
+    // after the count had already ended that arming.
+    pendingArming_ = arming_.load();
     pending_ = frame;
     if (!PostMessage(window_, WM_FRAMEGRABBED, 1, resumeParam)) {
         EndDelivery();
