@@ -1,6 +1,9 @@
 #include "movie/FullScreenKeys.h"
 
+#include "movie/DerivedMovie.h"
+
 #include "framework/Forms.h"
+#include "platform/media/MediaPlayer.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageQueue.h"
 
@@ -90,6 +93,9 @@ void FullScreenKeys::HookRenderer() {
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
+    // A player that went full screen with its first picture has moved its renderer into a
+    // window of its own, out of our windows' reach.
+    if (!search.found) search.found = player_.Player().MediaPlayer().RendererWindow();
     // A window that runs our procedure already (another component's hook) is left alone:
     // chaining to ourselves would never end.
     if (!search.found || GetWindowLongPtr(search.found, GWLP_WNDPROC) ==

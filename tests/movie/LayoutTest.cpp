@@ -391,6 +391,25 @@ TEST_F(MovieFullScreen, EachOpenHooksTheRendererOnce) {
     EXPECT_EQ(keys, std::vector<Word>{'K'});
 }
 
+// Opened with FullScreenMode set, the player goes full screen with its first picture, its
+// renderer moved into a window outside the component before the open is heard: the keys there
+// are caught all the same.
+TEST_F(MovieFullScreen, AMovieOpenedInFullScreenHasItsKeysCaught) {
+    Listen();
+    movie->SetFullScreenMode(true);
+    Open320();
+    ASSERT_EQ(movie->GetIntegerProp(d::DisplaySize), media::mpFullScreen);
+    const HWND renderer = movie->RendererWindow();
+    ASSERT_NE(renderer, 0u);
+    Stroke(renderer, 'A');
+    Ticks(1);
+    EXPECT_EQ(keys, std::vector<Word>{'A'});
+    Stroke(renderer, VK_ESCAPE);
+    Ticks(1);
+    EXPECT_EQ(movie->GetIntegerProp(d::DisplaySize), media::mpDefaultSize);
+    movie->SetFullScreenMode(false);
+}
+
 TEST_F(MovieFullScreen, PlayingInFullScreenModeEntersFullScreenOnTheTick) {
     movie->SetFullScreenMode(true);
     ASSERT_TRUE(OpenAndWait(Write({"avi", Video::Mjpeg, Audio::None, 320, 240, 50}, "clip.avi")));

@@ -290,6 +290,10 @@ HWND MediaPlayer::Window() const {
     return view_ ? view_->Handle() : 0;
 }
 
+HWND MediaPlayer::RendererWindow() const {
+    return view_ ? view_->Renderer() : 0;
+}
+
 void MediaPlayer::ViewChanged() {
     if (view_) view_->Changed();
 }

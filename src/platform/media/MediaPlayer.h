@@ -70,6 +70,9 @@ public:
     // (display size 3) covers the screen with a window of the control's own until left.
     HWND CreateWindowIn(HWND parent, int x, int y, int width, int height);
     HWND Window() const;
+    // The window the video is shown in: a child of Window(), or of the screen-sized window
+    // while full screen.
+    HWND RendererWindow() const;
     // Hosting calls this after a change of anything shown (properties, frames, state).
     void ViewChanged();
 
@@ -102,6 +105,7 @@ class PlayerView {
 public:
     virtual ~PlayerView() = default;
     virtual HWND Handle() const = 0;
+    virtual HWND Renderer() const = 0;
     // Something to show changed (a frame, the state, a property).
     virtual void Changed() = 0;
     // From any thread: the engine has something for the user-interface thread.

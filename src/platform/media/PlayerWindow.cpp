@@ -87,6 +87,7 @@ public:
     }
 
     HWND Handle() const override { return control_; }
+    HWND Renderer() const override { return renderer_; }
 
     void Changed() override {
         if (!control_) return;
