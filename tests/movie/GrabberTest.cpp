@@ -215,6 +215,18 @@ protected:
         Ticks(1);
         ASSERT_EQ(PlayState(), kPlayStatePaused);
     }
+    // A grab that starts an endless run of every sample; raised counts the frames of the run
+    // that reach the completed event after the grab's own.
+    void StartEndlessRun() {
+        movie->SetFGrabber_BurstMode(true);
+        movie->SetFGrabber_BurstCount(0);
+        movie->SetFGrabber_BurstInterval(1);
+        movie->OnFGrabberCaptureCompleted = [this](TObject*, TBitmap*, TFrameCapture_Dest,
+                                                   const String&, bool) { ++raised; };
+        ObjectPtr<TBitmap> frame = MakeObject<TBitmap>();
+        ASSERT_TRUE(movie->CaptureFrameToBitmap(frame.get()));
+    }
+    int raised = 0;
 };
 
 TEST_F(MovieGrabber, OffAtOpenNothingIsSplicedAndCaptureUsesTheRenderer) {
@@ -284,20 +296,14 @@ TEST_F(MovieGrabber, BurstFramesAfterTheGrabReachTheCompletedEvent) {
 // turned off but the movie never stopped, still ends after one frame and pauses again.
 TEST_F(MovieGrabber, ASingleGrabAfterAnEndlessBurstTakesOneFrameAndPausesAgain) {
     Open(true);
-    movie->SetFGrabber_BurstMode(true);
-    movie->SetFGrabber_BurstCount(0);
-    movie->SetFGrabber_BurstInterval(1);
-    int raised = 0;
-    movie->OnFGrabberCaptureCompleted = [&](TObject*, TBitmap*, TFrameCapture_Dest, const String&,
-                                            bool) { ++raised; };
-    ObjectPtr<TBitmap> frame = MakeObject<TBitmap>();
-    ASSERT_TRUE(movie->CaptureFrameToBitmap(frame.get()));
+    ASSERT_NO_FATAL_FAILURE(StartEndlessRun());
     ASSERT_TRUE(PlayUntil([&] { return raised >= 3; }, 40)) << "the endless run goes on";
     ASSERT_TRUE(movie->Pause());
     ASSERT_TRUE(WaitFor([&] { return PlayState() == kPlayStatePaused; }));
     movie->SetFGrabber_BurstMode(false);
 
     const int before = raised;
+    ObjectPtr<TBitmap> frame = MakeObject<TBitmap>();
     ASSERT_TRUE(movie->CaptureFrameToBitmap(frame.get()));
     EXPECT_GE(FrameNumberOf(frame.get()), 0);
     EXPECT_TRUE(WaitFor([&] { return PlayState() == kPlayStatePaused; }))
@@ -316,14 +322,7 @@ TEST_F(MovieGrabber, ARunArmedBeforeTheHookIsSplicedInAgainGoesOn) {
     movie->SetDisplayLogo(false);
     Open(true);
     ASSERT_TRUE(movie->GrabberInserted());
-    movie->SetFGrabber_BurstMode(true);
-    movie->SetFGrabber_BurstCount(0);
-    movie->SetFGrabber_BurstInterval(1);
-    int raised = 0;
-    movie->OnFGrabberCaptureCompleted = [&](TObject*, TBitmap*, TFrameCapture_Dest, const String&,
-                                            bool) { ++raised; };
-    ObjectPtr<TBitmap> frame = MakeObject<TBitmap>();
-    ASSERT_TRUE(movie->CaptureFrameToBitmap(frame.get()));
+    ASSERT_NO_FATAL_FAILURE(StartEndlessRun());
     ASSERT_TRUE(PlayUntil([&] { return raised >= 1; }, 40));
     movie->Player()->OnReadyStateChange(movie->Player(), kReadyStateComplete);
     ASSERT_TRUE(movie->GrabberInserted());
