@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sys/stat.h>
 
@@ -270,21 +272,42 @@ TEST_F(AviSaverTest, AFullDiskKeepsTheFileSavedBeforeAndSaysWhy) {
     EXPECT_EQ(ReadAll(path + ".partial"), "left by an earlier crash");
 }
 
-// A new file gets the rights a new file gets; a replaced one keeps its own.
-TEST_F(OutputFilesTest, ASavedFileHasTheRightsOfTheFileItReplaces) {
+// A new file gets the rights a new file gets; a replaced one keeps its own, through either
+// saver.
+TEST_F(AviSaverTest, ASavedFileHasTheRightsOfTheFileItReplaces) {
     const mode_t mask = umask(0);
     umask(mask);
-    String fresh = Path("fresh.gif"), kept = Path("kept.gif");
-    std::ofstream(kept) << "old";
-    chmod(kept.c_str(), 0640);
-    for (const String& name : {fresh, kept})
-        SaveReplacing(name, [](TStream& s) { s.WriteBuffer("new", 3); });
-    struct stat st {};
-    stat(fresh.c_str(), &st);
-    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
-    stat(kept.c_str(), &st);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(ReadAll(kept), "new");
+    struct Saver {
+        const char* extension;
+        std::function<void(const String&)> save;
+        const char* begins; // what the new file begins with
+    };
+    const Saver savers[] = {
+        {"gif",
+         [](const String& name) {
+             SaveReplacing(name, [](TStream& s) { s.WriteBuffer("new", 3); });
+         },
+         "new"},
+        {"avi",
+         [this](const String& name) {
+             SaveGridAvi(name, {false, 33, 100}, Source(2));
+         },
+         "RIFF"},
+    };
+    for (const auto& [extension, save, begins] : savers) {
+        SCOPED_TRACE(extension);
+        String fresh = Path("fresh.") + extension, kept = Path("kept.") + extension;
+        std::ofstream(kept) << "old";
+        chmod(kept.c_str(), 0640);
+        for (const String& name : {fresh, kept})
+            save(name);
+        struct stat st {};
+        stat(fresh.c_str(), &st);
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+        stat(kept.c_str(), &st);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+        EXPECT_EQ(ReadAll(kept).substr(0, std::strlen(begins)), begins);
+    }
 }
 
 } // namespace

@@ -52,6 +52,14 @@ std::uint32_t Padded(std::size_t size) {
     return static_cast<std::uint32_t>((size + 1) & ~std::size_t(1));
 }
 
+mode_t FinishedMode(const std::string& path) {
+    struct stat existing {};
+    if (stat(path.c_str(), &existing) == 0) return existing.st_mode & 07777;
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
 } // namespace
 
 std::uint64_t RiffSegmentLimit() {
@@ -76,10 +84,6 @@ HRESULT AviWriter::Create(const std::string& path, AviWriter*& out) {
     std::string temporary = path + ".partial-XXXXXX";
     const int fd = mkstemp(temporary.data());
     if (fd < 0) return AVIERR_FILEOPEN; // errno tells why
-    // A temporary file is private; the finished one gets the usual permissions.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
     std::FILE* file = fdopen(fd, "wb");
     if (!file) {
         const int error = errno;
@@ -357,6 +361,9 @@ HRESULT AviWriter::Finish() {
         ok = PutAt(0, headers.data(), headers.size());
     }
     if (ok && (std::fflush(file_) != 0 || fsync(fileno(file_)) != 0)) ok = Failed(errno);
+    // The temporary is private while it is written; the finished file gets the rights of the
+    // file it replaces, or a new file's.
+    if (ok) fchmod(fileno(file_), FinishedMode(path_));
     if (std::fclose(file_) != 0 && ok) ok = Failed(errno);
     file_ = nullptr;
     if (ok && std::rename(temporary_.c_str(), path_.c_str()) != 0) ok = Failed(errno);

@@ -4,7 +4,7 @@
 // (1 GiB) the file goes on in 'AVIX' RIFF lists, with an 'ix00' chunk index per segment and
 // an 'indx' super index in the stream header (the OpenDML extension), so no size field ever
 // overflows. The file is written under a temporary name beside the target and renamed at
-// Finish; any failure removes it.
+// Finish, taking the rights of the file it replaces; any failure removes it.
 #include "platform/avifile/Vfw.h"
 
 #include <cstdint>
