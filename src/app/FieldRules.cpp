@@ -19,7 +19,11 @@ bool FieldGiven(const String& text) {
 
 int OutputFrameDelay(const String& rateText) {
     if (!FieldGiven(rateText)) return 33;
-    return 100 / PositiveInteger(rateText, "frame rate");
+    const int rate = PositiveInteger(rateText, "frame rate");
+    // Above 100 frames a second the delay would be 0: a GIF would play at its viewer's
+    // default speed, and an AVI stream cannot have a scale of 0.
+    if (rate > 100) throw EConvertError("'" + rateText + "' is not a valid frame rate");
+    return 100 / rate;
 }
 
 int ZoomPercent(const String& zoomText) {

@@ -6,7 +6,7 @@
 bool FieldGiven(const String& text);
 
 // Hundredths of a second per output frame: 100 div the output rate, 33 without one. Raises
-// EConvertError for a text that is no integer or a rate below 1.
+// EConvertError for a text that is no integer or a rate below 1 or above 100.
 int OutputFrameDelay(const String& rateText);
 // The zoom in percent, or 100 when the field is not given or reads exactly "100". Raises
 // EConvertError for a text that is no integer or a zoom below 1.

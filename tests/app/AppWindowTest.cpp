@@ -356,6 +356,9 @@ TEST_F(AppWindowTest, BadInputGivesAMessageAndTheWindowStaysUsable) {
     for (Case c :
          {Case{"fast", "100", form_->Button9, "'fast' is not a valid integer value"},
           Case{"3", "0", form_->skButton5, "'0' is not a valid zoom"},
+          // A delay of 0: a GIF at its viewer's speed, an AVI stream of scale 0.
+          Case{"200", "", form_->Button9, "'200' is not a valid frame rate"},
+          Case{"200", "", form_->skButton5, "'200' is not a valid frame rate"},
           Case{"3", "", form_->skButton5, "Failed to create AVI file: No such file or directory"},
           Case{"", "", form_->Button7, ""}}) {
         SetText(form_->skSpinEdit3, c.rate);

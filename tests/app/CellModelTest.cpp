@@ -99,6 +99,9 @@ TEST(FieldRules, BadNumbersRaiseAConversionError) {
         EXPECT_THROW(ZoomPercent(text), EConvertError) << text;
     }
     EXPECT_THROW(CaptureFrames("x"), EConvertError);
+    // A delay below one hundredth would be 0.
+    EXPECT_EQ(OutputFrameDelay("100"), 1);
+    EXPECT_THROW(OutputFrameDelay("101"), EConvertError);
 }
 
 TEST(FieldRules, ZoomAndFramesFallbacks) {
