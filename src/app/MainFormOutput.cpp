@@ -13,6 +13,7 @@
 
 const char* const kNoPictureCaptured =
     "No picture was captured: the grid frames are empty. Capture frames from a file with video";
+const char* const kNoGridFramesToSave = "There are no grid frames to save: capture frames first";
 
 bool TForm1::BeginStep() {
     if (!ActiveMovie1->ShowControls()) return false;
@@ -101,8 +102,7 @@ void TForm1::sktempButton7Click(TObject* Sender) {
     ScopeGuard end([this] { EndStep(); });
     BuildGif();
     TGraphic* gif = Image1->Picture()->Graphic();
-    if (!gif || gif->Empty())
-        throw Exception("There are no grid frames to save: capture frames first");
+    if (!gif || gif->Empty()) throw Exception(kNoGridFramesToSave);
     // Written whatever the name's extension, as the picture's own format.
     SaveReplacing(Edit3->Text(), [gif](TStream& stream) { gif->SaveToStream(stream); });
 }
@@ -123,6 +123,12 @@ void TForm1::skButton5Click(TObject* Sender) {
     settings.eightBit = skRadioButton2->Checked();
     settings.scale = OutputFrameDelay(skSpinEdit3->Text());
     settings.zoom = ZoomPercent(skSpinEdit4->Text());
+    // With every item left out the file saved before would give way to a video of no frames.
+    const int items = ListView1->Items()->Count();
+    int listed = 0;
+    for (int i = 0; i < items; ++i)
+        listed += ItemSkipped(i) ? 0 : 1;
+    if (listed == 0) throw Exception(kNoGridFramesToSave);
     TAviFrameSource source;
     source.count = [this] { return ListView1->Items()->Count(); };
     source.skipped = [this](int i) { return ItemSkipped(i); };

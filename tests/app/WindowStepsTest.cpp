@@ -132,6 +132,34 @@ TEST_F(WindowSteps, EmptyGridFramesGiveTheMessageAndWriteNothing) {
     EXPECT_EQ(avitest::ReadAvi(Path("out.avi")).packetSamples.size(), 2u);
 }
 
+// With every item left out (or none captured) neither save has a frame to write: both say so
+// and keep the files saved before.
+TEST_F(WindowSteps, NoListedFrameSavesNothing) {
+    for (bool captured : {true, false}) {
+        SCOPED_TRACE(captured ? "every item left out" : "no item");
+        form_->ListView1->Items()->Clear();
+        Captured({Solid(0), Solid(1)});
+        if (captured)
+            for (int i = 0; i < 2; ++i)
+                form_->ListView1->Items()->Item(i)->SetCaption(IntToStr(i + 1) + " [X]");
+        else
+            form_->ListView1->Items()->Clear(); // the working bitmaps of a capture stay
+        std::ofstream(Path("out.gif")) << "the GIF saved before";
+        std::ofstream(Path("out.avi")) << "the AVI saved before";
+        for (TControl* step : std::initializer_list<TControl*>{form_->Button7, form_->skButton5}) {
+            session_->ClearCalls();
+            Click(step);
+            EXPECT_EQ(
+                MessageBoxTexts(),
+                std::vector<String>{"There are no grid frames to save: capture frames first"});
+        }
+        // (Compared as a whole: a replaced file would print a video's bytes.)
+        EXPECT_TRUE(ReadAll(Path("out.gif")) == "the GIF saved before");
+        EXPECT_TRUE(ReadAll(Path("out.avi")) == "the AVI saved before");
+        EXPECT_EQ(SortedNames(), (std::vector<std::string>{"out.avi", "out.gif", "temp"}));
+    }
+}
+
 // Make GIF and both saves dispatch messages once a frame. A step clicked meanwhile must not
 // start: a capture would clear the list and rewrite the working bitmaps under the running
 // loop, another output step would read them twice over. The running step then ends as if
