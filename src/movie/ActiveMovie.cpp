@@ -396,8 +396,9 @@ void TActiveMovie::SetParentColor(bool v) {
 void TActiveMovie::SetVisible(bool v) {
     if (!layout_->SetVideoVisible(v)) return;
     if (!v) {
-        // The component blends into its parent; the kept colour comes back with Visible.
-        if (Parent()) inherited::SetColor(Parent()->Color());
+        // The component blends into its parent; the kept colour comes back with Visible. One
+        // in its parent's colour shows it already, and setting a colour would stop it following.
+        if (Parent() && !ParentColor()) inherited::SetColor(Parent()->Color());
     } else if (ParentColor()) {
         if (Parent()) inherited::SetColor(Parent()->Color());
         inherited::SetParentColor(true);

@@ -300,6 +300,24 @@ TEST_F(MovieLayoutRules, LogoModeAndVisibleKeepTheVideoOutOfView) {
     EXPECT_EQ(Bounds(movie->InnerPanel()), TRect(0, 0, 400, 300));
 }
 
+TEST_F(MovieLayoutRules, AComponentInItsParentsColourKeepsFollowingItThroughVisible) {
+    form->SetColor(clTeal);
+    ASSERT_TRUE(movie->ParentColor());
+    movie->SetVisible(false);
+    EXPECT_EQ(movie->Color(), clTeal);
+    movie->SetVisible(true);
+    EXPECT_TRUE(movie->ParentColor());
+    EXPECT_EQ(movie->Color(), clTeal);
+    // Still the parent's, whether hidden or shown.
+    movie->SetVisible(false);
+    form->SetColor(clOlive);
+    EXPECT_EQ(movie->Color(), clOlive);
+    movie->SetVisible(true);
+    EXPECT_EQ(movie->Color(), clOlive);
+    form->SetColor(clMaroon);
+    EXPECT_EQ(movie->Color(), clMaroon);
+}
+
 class MovieFullScreen : public MovieLayoutRules {
 protected:
     // A whole key stroke: the player's own window sees the press too.
