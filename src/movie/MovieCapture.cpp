@@ -139,6 +139,8 @@ ObjectPtr<TBitmap> MovieCapture::GrabFromRenderer() {
 
 bool MovieCapture::Capture(TFrameCapture_Dest Dest, String& FileName, TImage* Image,
                            TBitmap* Bitmap) {
+    // No frame keeps a picture below 1 percent: none is grabbed.
+    if (captureSize_ < 1) return false;
     ObjectPtr<TBitmap> frame;
     if (grabberInserted_) {
         if (!GrabFromSampleGrabber(frame)) return false;
@@ -230,13 +232,21 @@ void MovieCapture::ReleaseGrabber() {
     callback_->ClearMediaType();
 }
 
+// CaptureSize is a percentage of the frame, taken from 1 up as long as the scaled frame has a
+// pixel on either side and is a bitmap the platform can make (no more than 1 GiB of pixels,
+// some 18900 x 18900 at 24 bits). Any other size gives no frame, as a failed grab does.
 ObjectPtr<TBitmap> MovieCapture::ScaledCopy(TBitmap* Frame) {
+    const Int64 width = movie_detail::ScaledSide(Frame->Width(), captureSize_);
+    const Int64 height = movie_detail::ScaledSide(Frame->Height(), captureSize_);
+    if (width < 1 || height < 1 || width > INT_MAX || height > INT_MAX) return nullptr;
     ObjectPtr<TBitmap> scaled = MakeObject<TBitmap>();
     scaled->SetPixelFormat(pf24bit);
-    scaled->SetSize(movie_detail::ScaledSide(Frame->Width(), captureSize_),
-                    movie_detail::ScaledSide(Frame->Height(), captureSize_));
-    if (!scaled->Empty())
-        scaled->Canvas()->StretchDraw(Rect(0, 0, scaled->Width(), scaled->Height()), Frame);
+    try {
+        scaled->SetSize(static_cast<int>(width), static_cast<int>(height));
+    } catch (const EOutOfResources&) {
+        return nullptr;
+    }
+    scaled->Canvas()->StretchDraw(Rect(0, 0, scaled->Width(), scaled->Height()), Frame);
     return scaled;
 }
 
@@ -250,18 +260,21 @@ void MovieCapture::DeliverGrabbedFrame(TMessage& Message) {
     ObjectPtr<TBitmap> frame = MakeObject<TBitmap>();
     frame->SetHandle(handle);
     if (Message.LParam == 0) player_.Pause();
-    // Scaled here, once: a waiting grab takes the delivered frame as it is.
+    // Scaled here, once: a waiting grab takes the delivered frame as it is. A capture size
+    // that gives no frame fails the waiting grab (its bitmap stays empty) or reaches the event
+    // as a failure with an empty bitmap.
     ObjectPtr<TBitmap> scaled;
     TBitmap* result = frame.get();
     if (captureSize_ != 100) {
         scaled = ScaledCopy(frame.get());
+        if (!scaled) scaled = MakeObject<TBitmap>();
         result = scaled.get();
     }
     if (grabBusy_ && waitingBitmap_) {
         waitingBitmap_->Assign(result);
         delivered_ = true;
     } else if (completed_) {
-        completed_(&window_, result, fdBitmap, "", true);
+        completed_(&window_, result, fdBitmap, "", !result->Empty());
     }
 }
 
@@ -291,7 +304,7 @@ bool MovieCapture::GrabFromSampleGrabber(ObjectPtr<TBitmap>& Bitmap) {
         }
         if (!delivered_) PaceWait(player_.MediaPlayer());
     }
-    if (!delivered_) {
+    if (!delivered_ || waitingBitmap_->Empty()) {
         // Nothing may stay armed or in flight for a grab that nobody waits for any more.
         callback_->Disarm();
         if (grabber_) {

@@ -28,9 +28,10 @@ inline Int64 RoundEven(double v) {
     return std::isfinite(v) ? Round(v) : 0;
 }
 
-// A side scaled by a percentage, as captures and delivered frames are sized.
-inline int ScaledSide(int side, int percent) {
-    return static_cast<int>(RoundEven(static_cast<double>(side) * percent / 100.0));
+// A side scaled by a percentage, as captures and delivered frames are sized; wider than a
+// side can be when the percentage is out of all measure.
+inline Int64 ScaledSide(int side, int percent) {
+    return RoundEven(static_cast<double>(side) * percent / 100.0);
 }
 
 // One step of a bounded wait for the player's threads, which do the work waited for: give

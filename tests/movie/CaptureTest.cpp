@@ -6,6 +6,7 @@
 #include "platform/user/MessageQueue.h"
 #include "rtl/Files.h"
 
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <regex>
@@ -87,6 +88,35 @@ TEST_F(MovieCapture, CaptureSizeScalesOnceRoundingHalvesToEven) {
     ASSERT_TRUE(movie->CaptureFrameToBitmap(frame.get()));
     EXPECT_EQ(frame->Width(), 321);
     EXPECT_EQ(frame->Height(), 241);
+}
+
+TEST_F(MovieCapture, ACaptureSizeThatLeavesNoPictureOrNoneThatFitsFailsAndWritesNothing) {
+    movie->SetAutoStart(false);
+    Open();
+    Ticks(1);
+    ASSERT_EQ(PlayState(), kPlayStatePaused);
+    movie->SetStoragePath(dir.File(""));
+    ObjectPtr<TBitmap> frame = MakeObject<TBitmap>();
+    // 100000 percent of 160 x 120 is a frame of 57 GB; INT_MAX percent overflows the sides.
+    for (int size : {0, -50, INT_MIN, 100000, INT_MAX}) {
+        movie->SetCaptureSize(size);
+        EXPECT_FALSE(movie->CaptureFrameToBitmap(frame.get())) << size;
+        for (TFrameCapture_Dest dest : {fdBMPFile, fdJPEGFile}) {
+            String automatic;
+            EXPECT_FALSE(movie->CaptureFrameTo(dest, automatic, nullptr, nullptr)) << size;
+            EXPECT_TRUE(automatic.empty());
+            String given = dir.File("shot");
+            EXPECT_FALSE(movie->CaptureFrameTo(dest, given, nullptr, nullptr)) << size;
+        }
+    }
+    EXPECT_TRUE(frame->Empty());
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"clip.avi"});
+    EXPECT_EQ(PlayState(), kPlayStatePaused);
+    // One percent still leaves a picture: 1.6 x 1.2 pixels.
+    movie->SetCaptureSize(1);
+    ASSERT_TRUE(movie->CaptureFrameToBitmap(frame.get()));
+    EXPECT_EQ(frame->Width(), 2);
+    EXPECT_EQ(frame->Height(), 1);
 }
 
 TEST_F(MovieCapture, APlayingMovieIsPausedForTheGrabAndPlaysOnOthersStayAsTheyWere) {

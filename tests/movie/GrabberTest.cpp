@@ -292,6 +292,36 @@ TEST_F(MovieGrabber, BurstFramesAfterTheGrabReachTheCompletedEvent) {
     EXPECT_EQ(numbers.size(), 2u);
 }
 
+TEST_F(MovieGrabber, ACaptureSizeWithoutAPictureFailsTheGrabAndTheRunsFramesAtOnce) {
+    Open(true);
+    std::vector<std::pair<bool, bool>> results; // success, an empty bitmap
+    movie->OnFGrabberCaptureCompleted = [&](TObject*, TBitmap* bitmap, TFrameCapture_Dest,
+                                            const String&, bool ok) {
+        results.push_back({ok, bitmap && bitmap->Empty()});
+    };
+    ObjectPtr<TBitmap> frame = MakeObject<TBitmap>();
+    for (int size : {0, 100000}) {
+        movie->SetCaptureSize(size);
+        const kernel::Milliseconds before = session->Clock().Now();
+        EXPECT_FALSE(movie->CaptureFrameToBitmap(frame.get())) << size;
+        // Failed by the frame it got, not by the bound of a wait for one.
+        EXPECT_LT(session->Clock().Now() - before, TActiveMovie::kGrabWaitMs) << size;
+        EXPECT_TRUE(frame->Empty());
+        EXPECT_TRUE(WaitFor([&] { return PlayState() == kPlayStatePaused; })) << size;
+    }
+    EXPECT_TRUE(results.empty());
+    // A run's frames after the grab's own reach the event as failures.
+    movie->SetFGrabber_BurstMode(true);
+    movie->SetFGrabber_BurstCount(3);
+    movie->SetFGrabber_BurstInterval(1);
+    movie->SetCaptureSize(100);
+    ASSERT_TRUE(movie->CaptureFrameToBitmap(frame.get()));
+    movie->SetCaptureSize(100000);
+    EXPECT_TRUE(
+        PlayUntil([&] { return results.size() >= 2 && PlayState() == kPlayStatePaused; }, 40));
+    EXPECT_EQ(results, (std::vector<std::pair<bool, bool>>{{false, true}, {false, true}}));
+}
+
 // An endless burst counts its run below zero; a single grab armed after it, with burst mode
 // turned off but the movie never stopped, still ends after one frame and pauses again.
 TEST_F(MovieGrabber, ASingleGrabAfterAnEndlessBurstTakesOneFrameAndPausesAgain) {
