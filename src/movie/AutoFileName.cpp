@@ -56,19 +56,28 @@ String SixDigits(Int64 n) {
 
 String AutomaticFileName(TAuto_Filename Kind, const String& StoragePath, const String& Prefix,
                          const String& Extension) {
+    if (Kind == fnDateTime) return DateTimeFileName(StoragePath, Prefix, Extension, Now());
     const String folder = FolderOf(StoragePath);
-    String text;
-    if (Kind == fnDateTime) {
-        text = FormatDateTime("yymmdd_hhmmss_zzz", Now());
-    } else {
-        Int64& counter = SequenceCounters()[{folder, Prefix, Extension}];
-        if (counter == 0) counter = ScanSequence(folder, Prefix, Extension);
-        // Never over a file that is there already (written since the scan by anyone).
-        do {
-            ++counter;
-        } while (FileExists(folder + Prefix + SixDigits(counter) + "." + Extension) &&
-                 counter < std::numeric_limits<Int64>::max());
-        text = SixDigits(counter);
+    Int64& counter = SequenceCounters()[{folder, Prefix, Extension}];
+    if (counter == 0) counter = ScanSequence(folder, Prefix, Extension);
+    // Never over a file that is there already (written since the scan by anyone).
+    do {
+        ++counter;
+    } while (FileExists(folder + Prefix + SixDigits(counter) + "." + Extension) &&
+             counter < std::numeric_limits<Int64>::max());
+    return folder + Prefix + SixDigits(counter) + "." + Extension;
+}
+
+String DateTimeFileName(const String& StoragePath, const String& Prefix, const String& Extension,
+                        TDateTime Moment) {
+    const String folder = FolderOf(StoragePath);
+    // Two grabs in one millisecond would share a name: a name a file has already moves on to
+    // the next millisecond, which keeps the stamp's form and the files in the order taken.
+    constexpr double kMillisecond = 1.0 / 86400000.0;
+    for (Int64 later = 0;; ++later) {
+        const String name = folder + Prefix +
+                            FormatDateTime("yymmdd_hhmmss_zzz", Moment + later * kMillisecond) +
+                            "." + Extension;
+        if (!FileExists(name)) return name;
     }
-    return folder + Prefix + text + "." + Extension;
 }

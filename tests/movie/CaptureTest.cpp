@@ -10,6 +10,7 @@
 #include <cmath>
 #include <fstream>
 #include <regex>
+#include <set>
 
 using namespace movie_tests;
 
@@ -269,6 +270,33 @@ TEST_F(MovieCaptureNames, DateTimeNamesCarryTheMoment) {
     const String name = Next(fdJPEGFile);
     EXPECT_TRUE(std::regex_match(name, std::regex(R"(am\d{6}_\d{6}_\d{3}\.jpg)"))) << name;
     EXPECT_TRUE(FileExists(dir.File(name)));
+    // Grabs in quick succession each keep a file.
+    std::set<String> names{name};
+    for (int i = 0; i < 5; ++i)
+        names.insert(Next(fdJPEGFile));
+    EXPECT_EQ(names.size(), 6u);
+    EXPECT_EQ(dir.Names().size(), 7u); // and the movie
+}
+
+// Two grabs in one millisecond: the second never takes the first one's file.
+TEST(DateTimeFileNames, ANameAFileHasMovesOnToTheNextFreeMillisecond) {
+    test_support::TempFolder dir{"korvid-stamps-"};
+    const String folder = dir.File("");
+    const TDateTime moment = EncodeDate(2026, 12, 31) + EncodeTime(23, 59, 59, 998);
+    const String first = DateTimeFileName(folder, "am", "jpg", moment);
+    EXPECT_EQ(ExtractFileName(first), "am261231_235959_998.jpg");
+    fixtures::WriteBytes(first, {'1'});
+    const String second = DateTimeFileName(folder, "am", "jpg", moment);
+    EXPECT_EQ(ExtractFileName(second), "am261231_235959_999.jpg");
+    fixtures::WriteBytes(second, {'2'});
+    // Over midnight and the year's end; another extension or prefix is another name.
+    EXPECT_EQ(ExtractFileName(DateTimeFileName(folder, "am", "jpg", moment)),
+              "am270101_000000_000.jpg");
+    EXPECT_EQ(ExtractFileName(DateTimeFileName(folder, "am", "bmp", moment)),
+              "am261231_235959_998.bmp");
+    EXPECT_EQ(ExtractFileName(DateTimeFileName(folder, "clip", "jpg", moment)),
+              "clip261231_235959_998.jpg");
+    EXPECT_EQ(fixtures::ReadBytes(first), std::vector<BYTE>{'1'});
 }
 
 TEST(PackedDib, BitsStartAfterHeaderColourTableAndMasks) {
