@@ -4,6 +4,7 @@
 #include "rtl/Files.h"
 #include "skin/SKThemeFile.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -276,10 +277,36 @@ TColor TskFileThemeMgr::GetColor(int Item) {
                                                  : GetBuiltinThemeInt(DeepBlue, Item);
 }
 
+namespace {
+
+// A skin file's integers are pixel sizes and offsets of the form's frame and title bar; no skin
+// needs more than these, and within them the sums of layout and painting cannot overflow.
+constexpr int kSkinOffsetLimit = 100; // button offsets, the corner radius, the border width
+constexpr int kSkinMinWidthLimit = 1024;
+
+int ClampSkinInt(int Item, int Value) {
+    switch (Item) {
+    case tiTitleBarButtonLeftOffsetInt:
+    case tiTitleBarButtonRightOffsetInt:
+    case tiTitleBarButtonTopInt:
+        return std::clamp(Value, -kSkinOffsetLimit, kSkinOffsetLimit);
+    case tiFormRoundCornerInt:
+    case tiFormBorderWidthInt:
+        return std::clamp(Value, 0, kSkinOffsetLimit);
+    case tiFormMinWidthInt:
+        return std::clamp(Value, 0, kSkinMinWidthLimit);
+    default:
+        return Value;
+    }
+}
+
+} // namespace
+
 int TskFileThemeMgr::GetInt(int Item) {
     if (!ValidItem(Item)) return -1;
     int value = 0;
-    if (reader_ && reader_->FindInteger(ThemeItemKeys[Item], value)) return value;
+    if (reader_ && reader_->FindInteger(ThemeItemKeys[Item], value))
+        return ClampSkinInt(Item, value);
     return kItems[Item - 1].kind == tkThemeColor ? GetBuiltinThemeColor(DeepBlue, Item)
                                                  : GetBuiltinThemeInt(DeepBlue, Item);
 }

@@ -105,7 +105,8 @@ class TskFileThemeMgr : public TObject {
     // load). Each image is decoded once per skin file and kept until another file loads.
     bool GetBitmap(int Item, TGraphic* Graphic);
     bool GetBool(int Item);
-    // A colour or number the skin does not hold answers DeepBlue's built-in value.
+    // A colour or number the skin does not hold answers DeepBlue's built-in value. A number
+    // comes clamped to what a form's frame and title bar can use (sizes never below 0).
     TColor GetColor(int Item);
     int GetInt(int Item);
 
