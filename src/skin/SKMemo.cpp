@@ -53,16 +53,30 @@ void TskMemo::SetHScrollBar(TskScrollBar* Value) {
     SetBar(hBar_, Value, false);
 }
 
+void TskMemo::Destroy() {
+    // The bars outlive the memo: their change events must not reach it any more.
+    ReleaseBar(hBar_);
+    ReleaseBar(vBar_);
+    inherited::Destroy();
+}
+
+void TskMemo::ReleaseBar(TskScrollBar*& field) {
+    TskScrollBar* old = field;
+    if (!old) return;
+    field = nullptr;
+    old->SetOnChange(nullptr);
+    old->RemoveFreeNotification(this);
+    // A bar on its way out (with its form, or freed before the memo) is not set up again.
+    if (old->ComponentState().Contains(csDestroying)) return;
+    // A released bar is left as a plain bar of its own.
+    old->SetLineButton(0);
+    old->SetMax(100);
+    old->SetEnabled(true);
+}
+
 void TskMemo::SetBar(TskScrollBar*& field, TskScrollBar* Value, bool vertical) {
     if (field == Value) return;
-    if (TskScrollBar* old = field) {
-        // A released bar is left as a plain bar of its own.
-        old->SetOnChange(nullptr);
-        old->SetLineButton(0);
-        old->SetMax(100);
-        old->SetEnabled(true);
-        old->RemoveFreeNotification(this);
-    }
+    ReleaseBar(field);
     field = Value;
     if (!Value) {
         UpdateScrollBars();
@@ -84,14 +98,15 @@ void TskMemo::UpdateScrollBars() {
 }
 
 void TskMemo::PlaceBars() {
+    // A hidden memo keeps its bars hidden wherever it moves.
     if (hBar_) {
-        hBar_->SetVisible(Height() >= hBar_->Height());
+        hBar_->SetVisible(Visible() && Height() >= hBar_->Height());
         hBar_->SetLeft(Left() + 1);
         hBar_->SetTop(Top() + Height() - hBar_->Height() - 2);
         hBar_->SetWidth(Width() - 2 - (vBar_ ? vBar_->Width() : 0));
     }
     if (vBar_) {
-        vBar_->SetVisible(Width() >= vBar_->Width());
+        vBar_->SetVisible(Visible() && Width() >= vBar_->Width());
         vBar_->SetLeft(Left() + Width() - vBar_->Width() - 2);
         vBar_->SetTop(Top() + 1);
         vBar_->SetHeight(Height() - 2 - (hBar_ ? hBar_->Height() : 0));
@@ -156,12 +171,13 @@ void TskMemo::BarChanged(bool vertical) {
 void TskMemo::Notification(TComponent* AComponent, TOperation Operation) {
     inherited::Notification(AComponent, Operation);
     if (Operation != opRemove || !AComponent) return;
+    // A bar that is only taken from its owner lives on without the memo.
     if (AComponent == hBar_) {
-        hBar_ = nullptr;
+        ReleaseBar(hBar_);
         UpdateScrollBars();
     }
     if (AComponent == vBar_) {
-        vBar_ = nullptr;
+        ReleaseBar(vBar_);
         UpdateScrollBars();
     }
     DropRemovedFileTheme(this, fileTheme_, AComponent, Operation);

@@ -14,6 +14,7 @@ class TskMemo : public TCustomMemo {
     static void DeclareProperties(Published<TskMemo>& p);
 
     void Create(TComponent* AOwner) override;
+    void Destroy() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Dispatch(TMessage& Message) override;
 
@@ -35,6 +36,8 @@ class TskMemo : public TCustomMemo {
 
 private:
     void SetBar(TskScrollBar*& field, TskScrollBar* Value, bool vertical);
+    // Unhooks the bar in field (its change event, its free notice) and clears field.
+    void ReleaseBar(TskScrollBar*& field);
     void UpdateScrollBars();
     void SyncOne(TskScrollBar* bar, bool vertical);
     void BarChanged(bool vertical);

@@ -35,8 +35,11 @@ class TskScrollBar : public TCustomPanel {
     void SetUIStyle(TskUIStyle v);
     TskFileTheme* FileTheme() const { return fileTheme_; }
     void SetFileTheme(TskFileTheme* v);
-    TNotifyEvent OnChange() const { return track_->OnChange; }
-    void SetOnChange(TNotifyEvent v) { track_->OnChange = std::move(v); }
+    // Once the bar's destruction has begun its track is gone, and so is the event.
+    TNotifyEvent OnChange() const { return track_ ? track_->OnChange : TNotifyEvent(); }
+    void SetOnChange(TNotifyEvent v) {
+        if (track_) track_->OnChange = std::move(v);
+    }
     void SetSliderVisible(bool v) { track_->SetSliderVisible(v); }
 
     TskImageButton* DecreaseButton() const { return decrease_; }

@@ -142,6 +142,46 @@ TEST_F(Memo, DetachedBarsAreLeftPlain) {
     EXPECT_EQ(memo_->ScrollBars(), ssNone);
 }
 
+TEST_F(Memo, FreeingTheMemoLeavesItsBarsPlain) {
+    auto* v2 = CreateComponent<TskScrollBar>(form_);
+    v2->SetParent(form_);
+    memo_->SetVScrollBar(v_);
+    memo_->SetHScrollBar(h_);
+    ManyLines(100);
+    memo_->SetVScrollBar(v2); // v_ replaced
+    h_->Free();               // a bar freed before the memo
+    memo_->Free();
+    memo_ = nullptr;
+    EXPECT_FALSE(v2->OnChange());
+    EXPECT_EQ(v2->LineButton(), 0);
+    EXPECT_EQ(v2->Max(), 100);
+    EXPECT_TRUE(v2->Enabled());
+    // Moving the bars reaches nothing of the memo.
+    v2->SetPosition(30);
+    v_->SetPosition(30);
+    Pump();
+    EXPECT_EQ(v2->Position(), 30);
+}
+
+TEST_F(Memo, AHiddenMemoKeepsItsBarsHidden) {
+    memo_->SetVScrollBar(v_);
+    memo_->SetHScrollBar(h_);
+    ManyLines(100);
+    memo_->SetVisible(false);
+    memo_->SetBounds(30, 40, 150, 100);
+    memo_->SetWidth(160);
+    Pump();
+    EXPECT_FALSE(v_->Visible());
+    EXPECT_FALSE(h_->Visible());
+    // Shown again, they come back beside the memo's new place.
+    memo_->SetVisible(true);
+    Pump();
+    EXPECT_TRUE(v_->Visible());
+    EXPECT_TRUE(h_->Visible());
+    EXPECT_EQ(v_->Left(), 30 + 160 - 16 - 2);
+    EXPECT_EQ(h_->Top(), 40 + 100 - 16 - 2);
+}
+
 TEST_F(Memo, WithoutSkinnedBarsTheWindowsOwnBarStays) {
     memo_->SetScrollBars(ssVertical);
     ManyLines(100);
