@@ -309,6 +309,15 @@ void TskSpinEdit::PasteFiltered() {
         else
             refused = true;
     }
+    // MaxLength holds for a paste as for typing: what does not fit is left out (the kept
+    // characters are all one byte each).
+    if (MaxLength() > 0) {
+        const Int64 room = Int64(MaxLength()) - (Int64(Text().size()) - SelLength());
+        if (room < Int64(kept.size())) {
+            kept.resize(size_t(std::max<Int64>(room, 0)));
+            if (kept.empty()) refused = true;
+        }
+    }
     if (refused) MessageBeep(0);
     if (!kept.empty()) SetSelText(kept);
 }

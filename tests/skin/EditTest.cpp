@@ -168,6 +168,38 @@ TEST_F(EditTest, PastedTextIsFilteredLikeTypedText) {
     EXPECT_EQ(spin_->Text(), "9") << "no cutting or pasting without the editor";
 }
 
+TEST_F(EditTest, PasteKeepsToMaxLengthAsTypingDoes) {
+    auto* source = CreateComponent<TskEdit>(form_);
+    source->SetParent(form_);
+    source->SetBounds(10, 50, 80, 22);
+    source->SetText("123456789");
+    source->SelectAll();
+    source->CopyToClipboard();
+    spin_->SetFocus();
+    spin_->SetMaxLength(3);
+    struct Case {
+        const char* before;
+        int selStart, selLength;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"", 0, 0, "123"},    // an empty field takes what fits
+        {"5", 1, 0, "512"},   // after what is there
+        {"98", 0, 1, "128"},  // over a selection, which makes room
+        {"777", 3, 0, "777"}, // a full field takes nothing
+    };
+    for (const Case& c : cases) {
+        spin_->SetText(c.before);
+        spin_->SetSelStart(c.selStart);
+        spin_->SetSelLength(c.selLength);
+        spin_->PasteFromClipboard();
+        EXPECT_EQ(spin_->Text(), c.after) << c.before;
+    }
+    const int beeps = Beeps();
+    spin_->PasteFromClipboard();
+    EXPECT_EQ(Beeps(), beeps + 1) << "nothing fits";
+}
+
 TEST_F(EditTest, WithoutTheEditorNoKeyChangesTheText) {
     spin_->SetFocus();
     spin_->SetText("5");
