@@ -1,5 +1,6 @@
 #include "skin/SKCheckBox.h"
 
+#include "framework/Actions.h"
 #include "framework/Label.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/user/Input.h"
@@ -92,8 +93,10 @@ bool TskCheckBox::WantFocusRect() {
 }
 
 void TskCheckBox::Click() {
-    // The published OnClick comes from the change of Checked, not from the click itself.
     ToggleChecked();
+    // Then the framework's click, less OnClick: the published OnClick comes from the change of
+    // Checked, not from the click itself, so only an attached action runs here.
+    if (TBasicActionLink* link = ActionLink()) link->Execute(this);
 }
 
 TSize TskCheckBox::AutoSizeFor(TBitmap* Picture, TCanvas* Canvas) {

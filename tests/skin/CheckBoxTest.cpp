@@ -1,5 +1,6 @@
 #include "SkinTestUtil.h"
 
+#include "framework/Actions.h"
 #include "framework/Panel.h"
 #include "platform/user/Input.h"
 #include "skin/SKCheckBox.h"
@@ -97,6 +98,39 @@ TEST_F(CheckBoxTest, RadioButtonsOfAGroupExcludeEachOther) {
     ClickOn(rb);
     EXPECT_TRUE(rb->Checked());
     EXPECT_FALSE(ra->Checked());
+}
+
+TEST_F(CheckBoxTest, AClickRunsTheAttachedActionAndRaisesOnClickOnce) {
+    int boxClicks = 0, radioClicks = 0, runs = 0;
+    TComponent* runFor = nullptr;
+    auto* action = CreateComponent<TAction>(form_);
+    action->OnExecute = [&](TObject* Sender) {
+        ++runs;
+        runFor = static_cast<TBasicAction*>(Sender)->ActionComponent();
+    };
+    auto* box = Make<TskCheckBox>(form_, 10, 10, &boxClicks);
+    auto* radio = Make<TskRadioButton>(form_, 10, 40, &radioClicks);
+    box->SetAction(action);
+    radio->SetAction(action);
+    ShowForm();
+    ClickOn(box);
+    EXPECT_TRUE(box->Checked());
+    EXPECT_EQ(boxClicks, 1) << "OnClick comes only from the change of Checked";
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(runFor, box);
+    session_->PressKey(VK_SPACE);
+    Pump();
+    EXPECT_FALSE(box->Checked());
+    EXPECT_EQ(boxClicks, 2);
+    EXPECT_EQ(runs, 2) << "the key's click too";
+    ClickOn(radio);
+    ClickOn(radio);
+    EXPECT_TRUE(radio->Checked());
+    EXPECT_EQ(radioClicks, 1) << "the second click changed nothing";
+    EXPECT_EQ(runs, 4) << "but ran the action";
+    EXPECT_EQ(runFor, radio);
+    box->SetChecked(true);
+    EXPECT_EQ(runs, 4) << "the setter is no click";
 }
 
 TEST_F(CheckBoxTest, AutoSizeFollowsCaptionAfterThePaint) {
