@@ -83,15 +83,7 @@ void TskForm::RebuildMenuBar() {
 }
 
 void TskForm::RefreshMenuButtons() {
-    if (!menuBar_) return;
-    for (int i = 0; i < menuBar_->ButtonCount(); ++i) {
-        TToolButton* b = menuBar_->Buttons(i);
-        if (TMenuItem* item = b->MenuItem()) {
-            b->SetCaption(item->Caption());
-            b->SetEnabled(item->Enabled());
-        }
-    }
-    menuBar_->Invalidate();
+    if (menuBar_) RefreshMenuBarButtons(menuBar_);
 }
 
 void TskForm::UpdateMenuBarFont() {

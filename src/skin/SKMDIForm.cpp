@@ -353,8 +353,16 @@ void TskMDIForm::WatchShownMenu(TMainMenu* Value) {
     if (shownMenu_ == Value) return;
     // A child's menu may go with its child; the bar must not keep it.
     if (shownMenu_ && shownMenu_ != menu_) shownMenu_->RemoveFreeNotification(this);
+    // A skinned menu tells the frame that shows it of its changes.
+    if (auto* skinned = dynamic_cast<TskMainMenu*>(shownMenu_)) skinned->RemoveMDIForm(this);
     shownMenu_ = Value;
     if (shownMenu_ && shownMenu_ != menu_) shownMenu_->FreeNotification(this);
+    if (auto* skinned = dynamic_cast<TskMainMenu*>(shownMenu_)) skinned->AddMDIForm(this);
+}
+
+void TskMDIForm::ShownMenuChanged(bool Rebuild) {
+    if (Rebuild) UpdateMenu();
+    if (menuBar_) RefreshMenuBarButtons(menuBar_);
 }
 
 void TskMDIForm::UpdateMenu() {
@@ -666,7 +674,7 @@ void TskMDIForm::Notification(TComponent* AComponent, TOperation Operation) {
         return;
     }
     const bool shownGoes = AComponent == shownMenu_, ownGoes = AComponent == menu_;
-    if (shownGoes) shownMenu_ = nullptr;
+    if (shownGoes) WatchShownMenu(nullptr);
     if (ownGoes) menu_ = nullptr;
     // The bar falls back to what else there is to show.
     if ((shownGoes || ownGoes) && !ComponentState().Contains(csDestroying)) UpdateMenu();

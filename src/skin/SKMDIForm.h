@@ -74,6 +74,9 @@ class TskMDIForm : public TComponent {
     // its TskForm's).
     TMainMenu* GetShownMenu() const;
     void UpdateMenu();
+    // The shown menu changed at run time (told by a TskMainMenu): with Rebuild its top-level
+    // items may have come or gone, otherwise only their captions and states changed.
+    void ShownMenuChanged(bool Rebuild);
     void ShowMDIButtons();
     void PaintBorder();
     void UpdateRegion();

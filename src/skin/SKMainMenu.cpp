@@ -2,6 +2,9 @@
 
 #include "framework/ImageList.h"
 #include "skin/SKForm.h"
+#include "skin/SKMDIForm.h"
+
+#include <algorithm>
 
 void TskMainMenu::DeclareProperties(Published<TskMainMenu>& p) {
     DeclareMenuLookProperties(p);
@@ -29,6 +32,9 @@ void TskMainMenu::AfterConstruction() {
 }
 
 void TskMainMenu::Destroy() {
+    // The frames hear of the menu's end through their free notification; its items going
+    // must not reach them before.
+    mdiForms_.clear();
     if (skinForm_) {
         TskForm* form = skinForm_;
         skinForm_ = nullptr;
@@ -53,14 +59,29 @@ void TskMainMenu::Notification(TComponent* AComponent, TOperation Operation) {
 void TskMainMenu::MenuChanged(TObject* Sender, TMenuItem* Source, bool Rebuild) {
     if (Rebuild) SetItemsOwnerDraw();
     inherited::MenuChanged(Sender, Source, Rebuild);
-    if (!skinForm_ || ComponentState().Contains(csLoading)) return;
+    if (ComponentState().Contains(csLoading)) return;
     // A change to the tree's shape may add or take away top-level items: the bar is made
     // again; any other change only refreshes the buttons' captions and states.
-    if (Rebuild) {
-        skinForm_->RebuildMenuBar();
-    } else {
-        skinForm_->RefreshMenuButtons();
+    if (skinForm_) {
+        if (Rebuild) {
+            skinForm_->RebuildMenuBar();
+        } else {
+            skinForm_->RefreshMenuButtons();
+        }
     }
+    // A frame may stop showing the menu on the way (and leave the list).
+    for (TskMDIForm* frame : std::vector<TskMDIForm*>(mdiForms_))
+        if (std::find(mdiForms_.begin(), mdiForms_.end(), frame) != mdiForms_.end())
+            frame->ShownMenuChanged(Rebuild);
+}
+
+void TskMainMenu::AddMDIForm(TskMDIForm* Form) {
+    if (Form && std::find(mdiForms_.begin(), mdiForms_.end(), Form) == mdiForms_.end())
+        mdiForms_.push_back(Form);
+}
+
+void TskMainMenu::RemoveMDIForm(TskMDIForm* Form) {
+    mdiForms_.erase(std::remove(mdiForms_.begin(), mdiForms_.end(), Form), mdiForms_.end());
 }
 
 TImageList* TskMainMenu::Images() const {

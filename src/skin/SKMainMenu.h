@@ -4,7 +4,10 @@
 // drawn by the menu in its style, as TskPopupMenu draws its items.
 #include "skin/SKMenu.h"
 
+#include <vector>
+
 class TskForm;
+class TskMDIForm;
 
 class TskMainMenu : public TMainMenu, public TskMenuLookProperties {
     KORVID_CLASS(TskMainMenu, TMainMenu)
@@ -35,6 +38,10 @@ class TskMainMenu : public TMainMenu, public TskMenuLookProperties {
     // The form that shows the menu (set by its Menu setter).
     TskForm* SkinForm() const { return skinForm_; }
     void SetSkinForm(TskForm* Form) { skinForm_ = Form; }
+    // The MDI frames whose menu bar shows the menu now; each adds and takes itself away, and
+    // hears of every change as the form's bar does.
+    void AddMDIForm(TskMDIForm* Form);
+    void RemoveMDIForm(TskMDIForm* Form);
 
     void MeasureItem(TObject* Sender, TCanvas* ACanvas, int& Width, int& Height);
     void DrawItem(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, bool Selected);
@@ -43,4 +50,5 @@ class TskMainMenu : public TMainMenu, public TskMenuLookProperties {
 private:
     ObjectPtr<TImageList> checks_;
     TskForm* skinForm_ = nullptr;
+    std::vector<TskMDIForm*> mdiForms_;
 };

@@ -6,6 +6,17 @@
 #include "skin/SKMainMenu.h"
 #include "skin/SKMenu.h"
 
+void RefreshMenuBarButtons(TToolBar* Bar) {
+    for (int i = 0; i < Bar->ButtonCount(); ++i) {
+        TToolButton* b = Bar->Buttons(i);
+        if (TMenuItem* item = b->MenuItem()) {
+            b->SetCaption(item->Caption());
+            b->SetEnabled(item->Enabled());
+        }
+    }
+    Bar->Invalidate();
+}
+
 TskUIStyle MenuBarStyle(TMainMenu* Menu, TskUIStyle OwnStyle, TskFileTheme* OwnTheme,
                         TskFileTheme*& Theme) {
     if (auto* m = dynamic_cast<TskMainMenu*>(Menu)) {

@@ -6,6 +6,9 @@
 #include "framework/ToolBar.h"
 #include "skin/SKMgr.h"
 
+// Each button bound to a menu item takes the item's caption (and with it its width) and its
+// enabled state again.
+void RefreshMenuBarButtons(TToolBar* Bar);
 // The style and skin file the bar draws in: those of a TskMainMenu, else the form's own.
 TskUIStyle MenuBarStyle(TMainMenu* Menu, TskUIStyle OwnStyle, TskFileTheme* OwnTheme,
                         TskFileTheme*& Theme);

@@ -6,6 +6,7 @@
 #include "platform/user/User.h"
 #include "skin/SKForm.h"
 #include "skin/SKMDIForm.h"
+#include "skin/SKMainMenu.h"
 #include "skin/SKPublic.h"
 
 #include <algorithm>
@@ -523,6 +524,51 @@ TEST_F(MDISkinFixture, AShorterMenuLeavesFewerButtonsBoundToTheNewItems) {
         EXPECT_EQ(skin_->MenuBar()->Buttons(i)->MenuItem(), three->Items()->Items(i));
     skin_->SetMenu(nullptr);
     EXPECT_FALSE(skin_->MenuPanel()->Visible());
+}
+
+TEST_F(MDISkinFixture, TheBarFollowsRunTimeChangesOfTheShownMenu) {
+    for (bool childs : {false, true}) {
+        SCOPED_TRACE(childs ? "a skinned child's menu" : "the frame's own menu");
+        TForm* child = childs ? AddChild(true) : nullptr;
+        auto* menu = CreateComponent<TskMainMenu>(childs ? static_cast<TForm*>(child) : form_);
+        auto add = [&](const char* caption) {
+            auto* item = CreateComponent<TMenuItem>(menu);
+            item->SetCaption(caption);
+            menu->Items()->Add(item);
+            return item;
+        };
+        TMenuItem* file = add("File");
+        TMenuItem* window = add("Window");
+        TForm* other = nullptr;
+        if (childs) {
+            ASSERT_EQ(TskForm::SkinOf(child)->Menu(), menu); // it found its form's skin
+            other = AddChild(false);
+            child->Show(); // the frame takes the menu of the child it activates
+        } else {
+            skin_->SetMenu(menu);
+        }
+        Pump();
+        ASSERT_EQ(skin_->ShownMenu(), menu);
+        ASSERT_EQ(BarCaptions(), (std::vector<String>{"File", "Window"}));
+        // A top-level item added later gets its button.
+        TMenuItem* help = add("Help");
+        ASSERT_EQ(skin_->MenuBar()->ButtonCount(), 3);
+        EXPECT_EQ(skin_->MenuBar()->Buttons(2)->MenuItem(), help);
+        EXPECT_EQ(skin_->MenuBar()->Buttons(2)->Caption(), "Help");
+        // A disabled item's button is disabled.
+        window->SetEnabled(false);
+        EXPECT_FALSE(skin_->MenuBar()->Buttons(1)->Enabled());
+        // A renamed item's button takes the new caption and its width.
+        const int narrow = skin_->MenuBar()->Buttons(0)->Width();
+        file->SetCaption("File and everything else");
+        Pump();
+        EXPECT_EQ(skin_->MenuBar()->Buttons(0)->Caption(), "File and everything else");
+        EXPECT_GT(skin_->MenuBar()->Buttons(0)->Width(), narrow);
+        skin_->SetMenu(nullptr);
+        menu->Free();
+        if (child) child->Free();
+        if (other) other->Free();
+    }
 }
 
 TEST_F(MDISkinFixture, TilingAndCascadingLeaveRoomBetweenTheChildren) {
