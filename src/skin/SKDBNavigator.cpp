@@ -92,8 +92,9 @@ void TskDBNavigator::Create(TComponent* AOwner) {
     SetFullRepaint(false);
     // Transparent styles' buttons show what lies behind the navigator, not the panel's colour.
     SetParentBackground(true);
+    // The buttons stay enabled until a data source is set (or the navigator is read from a
+    // form): a navigator without one still raises OnClick from every button.
     SetUIStyle(GetOwnerUIStyle(AOwner));
-    UpdateAllButtons();
 }
 
 void TskDBNavigator::Destroy() {

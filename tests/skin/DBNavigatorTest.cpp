@@ -50,10 +50,11 @@ protected:
             set_->AppendRecord({Int64(i)});
         set_->First();
     }
-    std::string Enabled() {
+    std::string Enabled(TskDBNavigator* nav = nullptr) {
+        if (!nav) nav = nav_;
         TButtonSet on;
         for (int i = 0; i < kNavButtonCount; ++i)
-            if (nav_->Buttons(static_cast<TNavigateBtn>(i))->Enabled())
+            if (nav->Buttons(static_cast<TNavigateBtn>(i))->Enabled())
                 on.Include(static_cast<TNavigateBtn>(i));
         return Names(on);
     }
@@ -256,6 +257,16 @@ TEST_F(NavigatorTest, ButtonsFollowTheDataSetsState) {
     set_->Open();
     set_->Next();
     EXPECT_EQ(Enabled(), "First Prior Next Last Insert Delete Edit Refresh");
+}
+
+TEST_F(NavigatorTest, ButtonsStayEnabledUntilADataSourceIsSet) {
+    auto* fresh = CreateComponent<TskDBNavigator>(form_);
+    fresh->SetParent(form_);
+    EXPECT_EQ(Enabled(fresh), Names(kAllNavButtons));
+    fresh->SetDataSource(source_); // its set is closed
+    EXPECT_EQ(Enabled(fresh), "");
+    Fill(3);
+    EXPECT_EQ(Enabled(fresh), "Next Last Insert Delete Edit Refresh");
 }
 
 TEST_F(NavigatorTest, EachButtonActsOnTheSetThenRaisesOnClick) {
