@@ -34,13 +34,50 @@ void OnError(j_common_ptr info) {
 }
 void OnMessage(j_common_ptr) {} // warnings are not shown
 // The data ended: the file's end, or a marker where the scan needed more (a restart marker
-// only ends an interval; the data goes on after it).
-void OnWarning(j_common_ptr info, int level) {
-    const int code = info->err->msg_code;
-    const int marker = reinterpret_cast<j_decompress_ptr>(info)->unread_marker;
-    const bool restart = marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7;
+// in a picture with restart intervals only ends an interval; the data goes on after it).
+void OnWarning(j_common_ptr common, int level) {
+    const int code = common->err->msg_code;
+    const auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    const int marker = info->unread_marker;
+    const bool restart =
+        info->restart_interval != 0 && marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7;
     if (level < 0 && (code == JWRN_JPEG_EOF || (code == JWRN_HIT_MARKER && !restart)))
-        reinterpret_cast<ErrorManager*>(info->err)->dataEnded = true;
+        reinterpret_cast<ErrorManager*>(common->err)->dataEnded = true;
+}
+
+// Pixels of the declared picture that `bytes` of scan data cannot fill. The first scan of a
+// component codes each of its blocks in one bit at least, so that many bytes fill eight
+// blocks each at most. (An arithmetic-coded picture can take less; one of millions of pixels
+// that flat is refused as a stub would be.)
+Int64 UnfillablePixels(const jpeg_decompress_struct& info, Int64 bytes) {
+    Int64 blocks = 0;
+    for (int c = 0; c < info.num_components; ++c)
+        blocks += Int64(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks;
+    const Int64 fillable = bytes * 8;
+    if (blocks <= fillable) return 0;
+    const double pixels = double(info.image_width) * double(info.image_height);
+    return Int64(pixels * double(blocks - fillable) / double(blocks));
+}
+
+// libjpeg reads every scan of a picture of many scans before its first row comes out. Each
+// scan whose data ends early makes up the rest of the picture; once that is more than a
+// picture may miss, the read stops there.
+struct ScanWatch {
+    jpeg_progress_mgr pub;
+    ErrorManager* err;
+    Int64 madeUp;
+};
+
+void OnScanProgress(j_common_ptr common) {
+    const auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    auto* watch = reinterpret_cast<ScanWatch*>(info->progress);
+    if (!watch->err->dataEnded) return;
+    watch->err->dataEnded = false; // the next scan's end counts anew
+    // The row being read when the data ended is counted as read.
+    const JDIMENSION read = std::min(info->input_iMCU_row, info->total_iMCU_rows);
+    const Int64 rows = Int64(info->total_iMCU_rows - read) * info->max_v_samp_factor * DCTSIZE;
+    watch->madeUp += std::min<Int64>(rows, info->image_height) * info->image_width;
+    if (watch->madeUp > kMaxMissingPixels) std::longjmp(watch->err->jump, 1);
 }
 
 struct Decoded {
@@ -70,10 +107,20 @@ bool DecodeJpeg(const std::vector<Byte>& data, bool fast, Decoded& out,
     info.dct_method = fast ? JDCT_IFAST : JDCT_ISLOW;
     info.do_fancy_upsampling = fast ? FALSE : TRUE;
     jpeg_calc_output_dimensions(&info);
+    // What follows the first scan's header is all the data there is: a picture it cannot
+    // nearly fill is refused before anything is made for it.
     if (info.output_width == 0 || info.output_height == 0 ||
-        Int64(info.output_width) * Int64(info.output_height) > kMaxPixels) {
+        Int64(info.output_width) * Int64(info.output_height) > kMaxPixels ||
+        UnfillablePixels(info, Int64(info.src->bytes_in_buffer)) > kMaxMissingPixels) {
         jpeg_destroy_decompress(&info);
         return false;
+    }
+    const bool oneScan = !jpeg_has_multiple_scans(&info);
+    ScanWatch watch{};
+    if (!oneScan) {
+        watch.pub.progress_monitor = OnScanProgress;
+        watch.err = &err;
+        info.progress = &watch.pub;
     }
     jpeg_start_decompress(&info);
     out.width = int(info.output_width);
@@ -87,9 +134,8 @@ bool DecodeJpeg(const std::vector<Byte>& data, bool fast, Decoded& out,
     // Once the data of a one-scan picture has run out, the rows of the block row being decoded
     // are finished and the rest is left grey, as libjpeg would make it, without decoding: a
     // few bytes that declare a huge picture cost no more than their data, or are refused when
-    // most of it is missing. (A picture of many scans has read all of them by now; what is
-    // left is real.)
-    const bool oneScan = !jpeg_has_multiple_scans(&info);
+    // most of it is missing. (A picture of many scans has read all of them by now, within the
+    // bound the scan watch keeps.)
     JDIMENSION end = info.output_height;
     while (info.output_scanline < end) {
         JSAMPROW row = line.data();
