@@ -17,9 +17,14 @@
 namespace {
 
 constexpr Int64 kMaxPixels = Int64(1) << 28;
-// Pixels a picture may declare beyond where its data ends (a screen of 4096 x 4096): a cut
-// file keeps a grey tail, a stub of a few bytes cannot ask for millions.
-constexpr Int64 kMaxMissingPixels = Int64(1) << 24;
+// Pixels a picture may declare beyond where its data ends, when that is more than three times
+// what its data fills: a cut file keeps a grey tail, a stub of a few bytes cannot ask for
+// millions, and what is made for a picture stays a few times what its data holds.
+constexpr Int64 kMissingPixelsAllowed = Int64(1) << 20;
+
+bool TooMuchMissing(Int64 missing, Int64 pixels) {
+    return missing > std::max(kMissingPixelsAllowed, 3 * (pixels - missing));
+}
 
 // libjpeg reports failure by calling error_exit, which must not return: jump back.
 struct ErrorManager {
@@ -59,25 +64,25 @@ Int64 UnfillablePixels(const jpeg_decompress_struct& info, Int64 bytes) {
     return Int64(pixels * double(blocks - fillable) / double(blocks));
 }
 
-// libjpeg reads every scan of a picture of many scans before its first row comes out. Each
-// scan whose data ends early makes up the rest of the picture; once that is more than a
-// picture may miss, the read stops there.
+// libjpeg reads every scan of a picture of many scans before its first row comes out. A scan
+// whose data ends early makes up the rest of the picture; once that is more than a picture
+// may miss, the read stops there.
 struct ScanWatch {
     jpeg_progress_mgr pub;
     ErrorManager* err;
-    Int64 madeUp;
 };
 
 void OnScanProgress(j_common_ptr common) {
     const auto* info = reinterpret_cast<j_decompress_ptr>(common);
     auto* watch = reinterpret_cast<ScanWatch*>(info->progress);
     if (!watch->err->dataEnded) return;
-    watch->err->dataEnded = false; // the next scan's end counts anew
+    watch->err->dataEnded = false; // the next scan's end is judged anew
     // The row being read when the data ended is counted as read.
     const JDIMENSION read = std::min(info->input_iMCU_row, info->total_iMCU_rows);
     const Int64 rows = Int64(info->total_iMCU_rows - read) * info->max_v_samp_factor * DCTSIZE;
-    watch->madeUp += std::min<Int64>(rows, info->image_height) * info->image_width;
-    if (watch->madeUp > kMaxMissingPixels) std::longjmp(watch->err->jump, 1);
+    const Int64 pixels = Int64(info->image_width) * info->image_height;
+    if (TooMuchMissing(std::min<Int64>(rows, info->image_height) * info->image_width, pixels))
+        std::longjmp(watch->err->jump, 1);
 }
 
 struct Decoded {
@@ -109,9 +114,9 @@ bool DecodeJpeg(const std::vector<Byte>& data, bool fast, Decoded& out,
     jpeg_calc_output_dimensions(&info);
     // What follows the first scan's header is all the data there is: a picture it cannot
     // nearly fill is refused before anything is made for it.
-    if (info.output_width == 0 || info.output_height == 0 ||
-        Int64(info.output_width) * Int64(info.output_height) > kMaxPixels ||
-        UnfillablePixels(info, Int64(info.src->bytes_in_buffer)) > kMaxMissingPixels) {
+    const Int64 pixels = Int64(info.output_width) * Int64(info.output_height);
+    if (pixels == 0 || pixels > kMaxPixels ||
+        TooMuchMissing(UnfillablePixels(info, Int64(info.src->bytes_in_buffer)), pixels)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -161,7 +166,7 @@ bool DecodeJpeg(const std::vector<Byte>& data, bool fast, Decoded& out,
     }
     if (end < info.output_height) {
         jpeg_abort_decompress(&info);
-        if (Int64(info.output_height - end) * out.width > kMaxMissingPixels) {
+        if (TooMuchMissing(Int64(info.output_height - end) * out.width, pixels)) {
             jpeg_destroy_decompress(&info);
             return false;
         }

@@ -205,8 +205,9 @@ TEST(Jpeg, DecodingStopsWhereTheDataEnds) {
                  {"a comment after its data", 32, 30000, 0, {0xFF, 0xFE, 0, 3, 'x'}, true},
                  // Without restart intervals a restart marker ends the data like any marker.
                  {"a restart marker after its data", 32, 30000, 0, {0xFF, 0xD0}, true},
-                 // 123 million pixels without data: a stub, not a damaged picture.
-                 {"most of it missing", 4096, 30000, 0, {}, false}};
+                 // Millions of pixels without data: a stub, not a damaged picture.
+                 {"most of it missing", 4096, 30000, 0, {}, false},
+                 {"four million pixels missing", 4096, 1000, 0, {}, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<Byte> file = bytes;
