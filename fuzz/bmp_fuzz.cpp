@@ -1,6 +1,7 @@
 // The BMP reader on arbitrary bytes: it must either load a picture or raise EInvalidGraphic.
 #include "framework/Bitmap.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -17,10 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0; // a valid header asking for more than the platform gives
     }
     if (!bitmap->Empty()) {
-        // Every row the reader reports must be readable.
+        // The rows the reader reports must be readable: the last and a few thousand spread
+        // over the picture (a run-length file of a few bytes may have millions of rows, and
+        // visiting each would find timeouts rather than faults).
+        const int height = bitmap->Height();
+        const int step = std::max(1, height / 4096);
         volatile std::uint8_t sink = 0;
-        for (int y = 0; y < bitmap->Height(); ++y)
+        for (int y = 0; y < height; y += step)
             sink = sink ^ *static_cast<std::uint8_t*>(bitmap->ScanLine(y));
+        sink = sink ^ *static_cast<std::uint8_t*>(bitmap->ScanLine(height - 1));
         (void)sink;
     }
     return 0;

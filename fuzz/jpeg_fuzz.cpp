@@ -10,8 +10,9 @@
 
 namespace {
 
-// Declared sizes up to the reader's limit decode the fill of a few bytes for seconds; such
-// inputs are only loaded, so the fuzzer looks for faults rather than timeouts.
+// A picture its data fills can be as large as the reader's limit and take seconds to draw and
+// compress again; such inputs are only loaded, so the fuzzer looks for faults rather than
+// timeouts.
 constexpr Int64 kPixelsDecoded = Int64(1) << 20;
 
 } // namespace
