@@ -4,7 +4,8 @@
 
 namespace media::detail {
 
-FrameHook::FrameHook() : bgr_(std::make_unique<BgrConverter>()) {}
+FrameHook::FrameHook()
+    : shape_(std::make_unique<Shape>()), bgr_(std::make_unique<BgrConverter>()) {}
 
 FrameHook::~FrameHook() = default;
 
@@ -29,15 +30,17 @@ HRESULT FrameHook::GetConnectedMediaType(BITMAPINFOHEADER* header) {
     if (!header) return E_POINTER;
     std::lock_guard lock(stateMutex_);
     if (!spliced_) return E_UNEXPECTED;
-    *header = BgrConverter::Header(width_, height_);
+    const Size shown = shape_->Shown(width_, height_);
+    *header = BgrConverter::Header(shown.width, shown.height);
     return S_OK;
 }
 
-void FrameHook::Splice(int width, int height) {
-    std::lock_guard lock(stateMutex_);
+void FrameHook::Splice(int width, int height, const Shape& shape) {
+    std::scoped_lock lock(callMutex_, stateMutex_);
     spliced_ = true;
     width_ = width;
     height_ = height;
+    *shape_ = shape;
 }
 
 void FrameHook::Remove() {
@@ -61,7 +64,8 @@ void FrameHook::Deliver(const AVFrame& frame, double time) {
             return;
         callback = callback_;
     }
-    std::vector<BYTE>& rows = bgr_->Convert(frame);
+    // The shape changes only at a splice, which waits for the call.
+    std::vector<BYTE>& rows = bgr_->Convert(frame, *shape_);
     callback->BufferCB(time, rows.data(), static_cast<LONG>(rows.size()));
 }
 

@@ -11,6 +11,7 @@ struct AVFrame;
 namespace media::detail {
 
 class BgrConverter;
+struct Shape;
 
 class FrameHook final : public ISampleGrabber {
 public:
@@ -24,8 +25,9 @@ public:
     bool Armed() const override;
     HRESULT GetConnectedMediaType(BITMAPINFOHEADER* header) override;
 
-    // Owner thread: splice into a movie of this size, or remove (callback and arming go).
-    void Splice(int width, int height);
+    // Owner thread: splice into a movie whose pictures are stored at this size and shown in
+    // this shape, or remove (callback and arming go).
+    void Splice(int width, int height, const Shape& shape);
     void Remove();
     bool Spliced() const;
     // Streaming thread.
@@ -37,8 +39,9 @@ private:
     ISampleGrabberCB* callback_ = nullptr;
     bool armed_ = false;
     bool spliced_ = false;
-    int width_ = 0;
+    int width_ = 0; // as stored
     int height_ = 0;
+    std::unique_ptr<Shape> shape_;
     std::unique_ptr<BgrConverter> bgr_; // used under callMutex_
 };
 

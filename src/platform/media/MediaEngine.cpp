@@ -470,7 +470,7 @@ IBasicVideo& MediaEngine::BasicVideo() {
 ISampleGrabber* MediaEngine::InsertSampleGrabber() {
     std::lock_guard lock(impl_->mutex);
     if (!impl_->IsOpen() || !impl_->info.hasVideo) return nullptr;
-    impl_->hook.Splice(impl_->info.width, impl_->info.height);
+    impl_->hook.Splice(impl_->info.storedWidth, impl_->info.storedHeight, impl_->info.shape);
     return &impl_->hook;
 }
 

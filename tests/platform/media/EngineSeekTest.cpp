@@ -205,8 +205,9 @@ TEST_P(MediaEngineVariableRate, SeeksWithinLongFramesAndCountsFrames) {
     MediaEngine& engine = movie.engine;
     ASSERT_EQ(engine.GetOpenState(), media::mpOpen);
     EXPECT_DOUBLE_EQ(engine.DurationInFrames(), 40);
-    // The last frame starts at 2.3 s; its own span is not known beyond what its packet says.
-    EXPECT_GT(engine.Duration(), 2.3);
+    // The last frame starts at 2.3 s; its own span is not known beyond what its packet says
+    // (an MP4 states none: its length ends at that start).
+    EXPECT_GE(engine.Duration(), 2.3);
     EXPECT_LE(engine.Duration(), 2.3 + 1.0 / desc.fps + 1e-9);
     for (int n : {0, 1, 2, 13, 20, 27, 38, 39, 1}) {
         const double start = desc.frameTimesMs[static_cast<std::size_t>(n)] / 1000.0;

@@ -4,11 +4,13 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/display.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -77,6 +79,23 @@ void Drain(AVFormatContext* out, Encoder& e, AVFrame* frame) {
     av_packet_free(&pkt);
 }
 
+// The display matrix a viewer reads the turn from; the matrix holds the counter-clockwise
+// angle.
+void AddRotation(AVStream* stream, int clockwise) {
+    constexpr std::size_t kSize = 9 * sizeof(int32_t);
+#if LIBAVCODEC_VERSION_INT >= AV_VERSION_INT(60, 31, 102)
+    AVPacketSideData* sd = av_packet_side_data_new(&stream->codecpar->coded_side_data,
+                                                   &stream->codecpar->nb_coded_side_data,
+                                                   AV_PKT_DATA_DISPLAYMATRIX, kSize, 0);
+    if (!sd) throw std::runtime_error("display matrix");
+    uint8_t* matrix = sd->data;
+#else
+    uint8_t* matrix = av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, kSize);
+    if (!matrix) throw std::runtime_error("display matrix");
+#endif
+    av_display_rotation_set(reinterpret_cast<int32_t*>(matrix), -clockwise);
+}
+
 } // namespace
 
 void WriteMovie(const std::string& path, const MovieDesc& desc) {
@@ -106,6 +125,7 @@ void WriteMovie(const std::string& path, const MovieDesc& desc) {
         video.codec->pix_fmt =
             desc.video == Video::Mjpeg ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
         video.codec->bit_rate = 2000000;
+        video.codec->sample_aspect_ratio = {desc.sarNum, desc.sarDen};
         if (desc.video == Video::H264) av_opt_set(video.codec->priv_data, "preset", "veryfast", 0);
         if (desc.video == Video::Vp9) {
             av_opt_set(video.codec->priv_data, "deadline", "realtime", 0);
@@ -118,6 +138,11 @@ void WriteMovie(const std::string& path, const MovieDesc& desc) {
         avcodec_parameters_from_context(video.stream->codecpar, video.codec);
         video.stream->time_base = video.codec->time_base;
         if (desc.statesRate) video.stream->avg_frame_rate = {desc.fps, 1};
+        if (desc.sarNum != desc.sarDen) {
+            video.stream->sample_aspect_ratio = {desc.sarNum, desc.sarDen};
+            video.stream->codecpar->sample_aspect_ratio = {desc.sarNum, desc.sarDen};
+        }
+        if (desc.rotation != 0) AddRotation(video.stream, desc.rotation);
     }
     if (desc.audio != Audio::None) {
         const AVCodec* codec = avcodec_find_encoder(
@@ -137,6 +162,7 @@ void WriteMovie(const std::string& path, const MovieDesc& desc) {
         audio.stream->time_base = audio.codec->time_base;
     }
     Check(avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE), "create file");
+    out->output_ts_offset = std::llround(desc.startSeconds * AV_TIME_BASE);
     // Without an edit list the mp4 muxer keeps every frame of a stream with B-frames.
     AVDictionary* options = nullptr;
     if (desc.container == "mp4") av_dict_set(&options, "use_editlist", "0", 0);
@@ -224,6 +250,37 @@ int ReadFrameNumberFromDib(const std::vector<BYTE>& dib) {
     std::memcpy(&h, dib.data(), sizeof h);
     if (h.biBitCount != 24 || dib.size() < h.biSize + h.biSizeImage) return -1;
     return ReadFrameNumber(dib.data() + h.biSize, h.biWidth, h.biHeight);
+}
+
+std::vector<std::vector<BYTE>> CommandLinePictures(const std::string& path, int width, int height) {
+    std::string probe = "ffmpeg -v error -nostdin -i '" + path + "' -fps_mode passthrough";
+    if (width > 0) probe += " -vf scale=" + std::to_string(width) + ":" + std::to_string(height);
+    probe += " -f rawvideo -pix_fmt bgr24 - 2>/dev/null";
+    FILE* p = popen(probe.c_str(), "r");
+    if (!p) return {};
+    std::vector<BYTE> all;
+    BYTE chunk[1 << 16];
+    std::size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, p)) > 0)
+        all.insert(all.end(), chunk, chunk + n);
+    if (pclose(p) != 0 || all.empty()) return {};
+    // Each picture's size comes from the stream as the command shows it.
+    std::string sizeCommand = "ffmpeg -v error -nostdin -i '" + path + "' -frames:v 1";
+    if (width > 0)
+        sizeCommand += " -vf scale=" + std::to_string(width) + ":" + std::to_string(height);
+    sizeCommand += " -f rawvideo -pix_fmt gray - 2>/dev/null | wc -c";
+    FILE* q = popen(sizeCommand.c_str(), "r");
+    if (!q) return {};
+    long pixels = 0;
+    if (std::fscanf(q, "%ld", &pixels) != 1) pixels = 0;
+    pclose(q);
+    if (pixels <= 0 || all.size() % (static_cast<std::size_t>(pixels) * 3) != 0) return {};
+    std::vector<std::vector<BYTE>> pictures;
+    const std::size_t bytes = static_cast<std::size_t>(pixels) * 3;
+    for (std::size_t at = 0; at < all.size(); at += bytes)
+        pictures.emplace_back(all.begin() + static_cast<std::ptrdiff_t>(at),
+                              all.begin() + static_cast<std::ptrdiff_t>(at + bytes));
+    return pictures;
 }
 
 void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes) {

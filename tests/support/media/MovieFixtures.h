@@ -31,6 +31,16 @@ struct MovieDesc {
     // The stream states fps as its rate (Matroska writes it as every frame's span), as
     // files cut from a constant-rate source do.
     bool statesRate = false;
+    // Degrees a viewer turns the stored picture clockwise (90, 180, 270), written as the
+    // stream's display matrix, as phones store a video shot upright.
+    int rotation = 0;
+    // The shape of a stored pixel (width : height) the stream states; 64:45 makes a 720 x 576
+    // picture 16:9.
+    int sarNum = 1;
+    int sarDen = 1;
+    // The container's clock reads this many seconds at the first picture, as in a recording
+    // cut from a broadcast.
+    double startSeconds = 0;
 };
 
 // Writes the movie; throws std::runtime_error when FFmpeg refuses.
@@ -49,6 +59,12 @@ int ReadFrameNumberFromDib(const std::vector<BYTE>& packedDib);
 // converted to 24-bit BGR as the nearest-pixel converter gives it: bottom-up rows padded to 4
 // bytes, as a DIB holds them.
 std::vector<BYTE> DecodePictureAsDibRows(const std::string& path, int index);
+
+// The pictures as FFmpeg's command line shows them: turned by the display matrix, scaled to
+// width x height (0: left as they are), as 24-bit BGR rows top-down without padding. Empty
+// when the command is not there.
+std::vector<std::vector<BYTE>> CommandLinePictures(const std::string& path, int width = 0,
+                                                   int height = 0);
 
 void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes);
 std::vector<BYTE> ReadBytes(const std::string& path);

@@ -96,10 +96,9 @@ private:
         const AVFrame& frame = *decoded;
         if (frame.sample_rate <= 0 || frame.nb_samples <= 0 || !PrepareResampler(frame)) return;
         const int64_t ts = frame.best_effort_timestamp;
-        const double pts = ts != AV_NOPTS_VALUE
-                               ? static_cast<double>(ts) * av_q2d(s_.audio.stream->time_base) -
-                                     s_.info.startSeconds
-                               : nextPts_;
+        const double pts = ts != AV_NOPTS_VALUE ? SecondsBetween(s_.info.soundOrigin,
+                                                                 {ts, s_.audio.stream->time_base})
+                                                : nextPts_;
         nextPts_ = pts + static_cast<double>(frame.nb_samples) / frame.sample_rate;
         const int room = swr_get_out_samples(resampler_.get(), frame.nb_samples);
         if (room <= 0) return;

@@ -95,6 +95,7 @@ std::optional<OpenFailure> OpenMovie(Session& s) {
         if (static_cast<int>(i) != s.video.index && static_cast<int>(i) != s.audio.index)
             raw->streams[i]->discard = AVDISCARD_ALL;
     MeasureMovie(s);
+    s.store.SetShape(s.info.shape);
     return std::nullopt;
 }
 
@@ -121,8 +122,8 @@ void NoteRead(Session& s, const AVPacket& packet, int serial) {
     const StreamState& stream = video ? s.video : s.audio;
     const int64_t t = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
     if (!stream.stream || t == AV_NOPTS_VALUE) return;
-    const double origin = video ? s.info.videoStart : s.info.startSeconds;
-    s.NoteRead(serial, static_cast<double>(t) * av_q2d(stream.stream->time_base) - origin);
+    s.NoteRead(serial, SecondsBetween(video ? s.info.videoOrigin : s.info.soundOrigin,
+                                      {t, stream.stream->time_base}));
 }
 
 // A target this many frames past the last one decoded is decoded on to, whatever the index

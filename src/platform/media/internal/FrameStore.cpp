@@ -29,24 +29,39 @@ BITMAPINFOHEADER BgrConverter::Header(int width, int height) {
     return h;
 }
 
-std::vector<BYTE>& BgrConverter::Convert(const AVFrame& frame) {
+std::vector<BYTE>& BgrConverter::Convert(const AVFrame& frame, const Shape& shape) {
     const int w = frame.width;
     const int h = frame.height;
-    const std::size_t stride = Stride(w);
-    const std::size_t size = stride * static_cast<std::size_t>(h);
+    const Size stretched = shape.Stretched(w, h);
+    const Size shown = shape.Shown(w, h);
+    const std::size_t stride = Stride(shown.width);
+    const std::size_t size = stride * static_cast<std::size_t>(shown.height);
+    // A stretch filters as FFmpeg's own scaler does by default; the same size only converts.
+    const bool stretching = stretched.width != w;
+    sws_.reset(sws_getCachedContext(sws_.release(), w, h, static_cast<AVPixelFormat>(frame.format),
+                                    stretched.width, stretched.height, AV_PIX_FMT_BGR24,
+                                    RgbFlags(stretching ? SWS_BICUBIC : SWS_POINT, stretched.width),
+                                    nullptr, nullptr, nullptr));
     // The converter writes whole vector blocks, past the end of a row whose width is not a
     // multiple of them; the first row it writes is the buffer's last, so room is left after it.
     // Every byte the picture covers is written; the slack is never read.
     rows_.resize(size + kConvertSlack);
-    sws_.reset(sws_getCachedContext(sws_.release(), w, h, static_cast<AVPixelFormat>(frame.format),
-                                    w, h, AV_PIX_FMT_BGR24, RgbFlags(SWS_POINT, w), nullptr,
-                                    nullptr, nullptr));
-    if (sws_ && h > 0) {
+    if (sws_ && h > 0 && shape.turn == 0) {
         // Writing from the last row upwards turns the top-down picture into DIB row order.
-        uint8_t* dst[4] = {rows_.data() + stride * static_cast<std::size_t>(h - 1), nullptr,
-                           nullptr, nullptr};
+        uint8_t* dst[4] = {rows_.data() + stride * static_cast<std::size_t>(shown.height - 1),
+                           nullptr, nullptr, nullptr};
         int dstStride[4] = {-static_cast<int>(stride), 0, 0, 0};
         sws_scale(sws_.get(), frame.data, frame.linesize, 0, h, dst, dstStride);
+    } else if (sws_ && h > 0) {
+        const std::size_t uprightStride = Stride(stretched.width);
+        upright_.resize(uprightStride * static_cast<std::size_t>(stretched.height) + kConvertSlack);
+        uint8_t* dst[4] = {upright_.data(), nullptr, nullptr, nullptr};
+        int dstStride[4] = {static_cast<int>(uprightStride), 0, 0, 0};
+        sws_scale(sws_.get(), frame.data, frame.linesize, 0, h, dst, dstStride);
+        TurnPixels(upright_.data(), static_cast<std::ptrdiff_t>(uprightStride), stretched.width,
+                   stretched.height, 3, shape.turn,
+                   rows_.data() + stride * static_cast<std::size_t>(shown.height - 1),
+                   -static_cast<std::ptrdiff_t>(stride));
     }
     rows_.resize(size);
     return rows_;
@@ -61,6 +76,12 @@ void FrameStore::Present(ff::FramePtr frame, bool prepare) {
     if (displayWidth_ > 0) ScaleForDisplay(displayWidth_, displayHeight_);
 }
 
+void FrameStore::SetShape(const Shape& shape) {
+    std::lock_guard lock(mutex_);
+    shape_ = shape;
+    displayFrame_ = bgrFrame_ = 0;
+}
+
 void FrameStore::Clear() {
     std::lock_guard lock(mutex_);
     frame_.reset();
@@ -69,7 +90,7 @@ void FrameStore::Clear() {
 
 const std::vector<BYTE>& FrameStore::BgrRows() {
     if (bgrFrame_ != count_.load()) {
-        bgr_.Convert(*frame_);
+        bgr_.Convert(*frame_, shape_);
         bgrFrame_ = count_.load();
     }
     return bgr_.Rows();
@@ -79,7 +100,8 @@ HRESULT FrameStore::CurrentImage(LONG* bufferSize, BYTE* buffer) {
     if (!bufferSize) return E_POINTER;
     std::lock_guard lock(mutex_);
     if (!frame_) return E_UNEXPECTED;
-    const BITMAPINFOHEADER header = BgrConverter::Header(frame_->width, frame_->height);
+    const Size shown = shape_.Shown(frame_->width, frame_->height);
+    const BITMAPINFOHEADER header = BgrConverter::Header(shown.width, shown.height);
     const std::size_t needed = sizeof header + header.biSizeImage;
     if (!buffer) {
         *bufferSize = static_cast<LONG>(needed);
@@ -90,8 +112,8 @@ HRESULT FrameStore::CurrentImage(LONG* bufferSize, BYTE* buffer) {
     std::memcpy(buffer, &header, sizeof header);
     // A large frame is copied in bands at once: one thread alone falls well short of what
     // the memory can move.
-    const int height = frame_->height;
-    const std::size_t stride = BgrConverter::Stride(frame_->width);
+    const int height = shown.height;
+    const std::size_t stride = BgrConverter::Stride(shown.width);
     constexpr int kMinBytesPerBand = 1 << 20;
     const int minRows = static_cast<int>(std::max<std::size_t>(1, kMinBytesPerBand / stride));
     kernel::RunBands(kernel::BandCount(height, 4, minRows), 0, height, [&](int from, int to) {
@@ -108,6 +130,8 @@ bool FrameStore::ScaleForDisplay(int width, int height) {
     displayFrame_ = 0;
     displayWidth_ = width;
     displayHeight_ = height;
+    // Scaled upright to the size that the turn makes the one asked for.
+    if (shape_.turn == 90 || shape_.turn == 270) std::swap(width, height);
     // Averaging areas: the right filter for the usual shrink into the window, and a fraction
     // of the bilinear filter's cost there (which spans the whole source); bilinear when enlarging.
     // An odd width is scaled one wider and cut: the converter's odd-width path (full chroma)
@@ -134,6 +158,13 @@ bool FrameStore::Draw(int width, int height, std::uint32_t* pixels, int stride) 
     std::lock_guard lock(mutex_);
     if (!frame_ || width <= 0 || height <= 0 || !pixels) return false;
     if (!ScaleForDisplay(width, height)) return false;
+    if (shape_.turn != 0) {
+        const bool across = shape_.turn == 90 || shape_.turn == 270;
+        TurnPixels(displayRows_.data(), static_cast<std::ptrdiff_t>(displayStride_),
+                   across ? height : width, across ? width : height, 4, shape_.turn,
+                   reinterpret_cast<uint8_t*>(pixels), stride);
+        return true;
+    }
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
     for (int y = 0; y < height; ++y)
         std::memcpy(reinterpret_cast<uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * stride,

@@ -4,6 +4,7 @@
 // the frame hook.
 #include "platform/media/FrameAccess.h"
 #include "platform/media/internal/FFmpeg.h"
+#include "platform/media/internal/Shape.h"
 
 #include <atomic>
 #include <mutex>
@@ -14,8 +15,9 @@ namespace media::detail {
 // Bottom-up 24-bit BGR rows, as a packed DIB stores them.
 class BgrConverter {
 public:
-    // The rows of the frame; the returned buffer is valid until the next call.
-    std::vector<BYTE>& Convert(const AVFrame& frame);
+    // The rows of the frame as shown (stretched and turned by the shape); the returned buffer
+    // is valid until the next call.
+    std::vector<BYTE>& Convert(const AVFrame& frame, const Shape& shape = {});
     // The rows the last call made.
     const std::vector<BYTE>& Rows() const { return rows_; }
     static BITMAPINFOHEADER Header(int width, int height);
@@ -26,6 +28,7 @@ public:
 private:
     ff::SwsPtr sws_;
     std::vector<BYTE> rows_;
+    std::vector<BYTE> upright_; // a turned frame's rows before the turn, top-down
 };
 
 // The converted forms of the frame are made once per frame and kept: the display paints the
@@ -36,6 +39,8 @@ public:
     // made at once, on the calling thread: a frame shown while paused is the one a grab and
     // the next paint want, and the presenter has nothing else to do then.
     void Present(ff::FramePtr frame, bool prepare = false);
+    // How the movie's frames are shown; set before the first frame is presented.
+    void SetShape(const Shape& shape);
     void Clear();
     HRESULT CurrentImage(LONG* bufferSize, BYTE* buffer);
     bool Draw(int width, int height, std::uint32_t* pixels, int stride);
@@ -48,11 +53,12 @@ private:
     bool ScaleForDisplay(int width, int height);
 
     std::mutex mutex_;
+    Shape shape_;
     ff::FramePtr frame_;
     BgrConverter bgr_;
     std::uint64_t bgrFrame_ = 0; // the Count() bgr_'s rows were made from; 0: none
     ff::SwsPtr displaySws_;
-    std::vector<uint8_t> displayRows_;
+    std::vector<uint8_t> displayRows_; // before the turn
     std::size_t displayStride_ = 0;
     std::uint64_t displayFrame_ = 0; // the Count() displayRows_ show; 0: none
     int displayWidth_ = 0, displayHeight_ = 0;

@@ -21,18 +21,15 @@ constexpr std::uintmax_t kMaxCountedBytes = 512u << 20;
 // The first picture is looked for among this many packets after the start.
 constexpr int kFirstPicturePackets = 600;
 
-double Seconds(int64_t value, AVRational base) {
-    return static_cast<double>(value) * av_q2d(base);
-}
-
 double NominalFrameTime(const Session& s) {
     return s.info.frameRate > 0 ? 1.0 / s.info.frameRate : 0.04;
 }
 
-// The end of a picture or packet in seconds: its start plus its stated span (or the nominal
-// frame time when none is stated).
-double EndOf(int64_t start, int64_t span, AVRational base, double nominal) {
-    return Seconds(start, base) + (span > 0 ? Seconds(span, base) : nominal);
+// The end of a picture or packet in seconds from the first picture: its start plus its stated
+// span (or the nominal frame time when none is stated).
+double EndOf(const Session& s, int64_t start, int64_t span, AVRational base, double nominal) {
+    if (span > 0) return SecondsBetween(s.info.videoOrigin, {start + span, base});
+    return SecondsBetween(s.info.videoOrigin, {start, base}) + nominal;
 }
 
 void Describe(Session& s) {
@@ -40,19 +37,20 @@ void Describe(Session& s) {
     AVFormatContext* f = s.format.get();
     info.hasVideo = s.video.index >= 0;
     info.hasAudio = s.audio.index >= 0;
-    if (f->start_time != AV_NOPTS_VALUE) info.startSeconds = Seconds(f->start_time, AV_TIME_BASE_Q);
+    const int64_t containerStart = f->start_time != AV_NOPTS_VALUE ? f->start_time : 0;
+    info.soundOrigin = {containerStart, AV_TIME_BASE_Q};
     if (info.hasVideo && s.video.stream->start_time != AV_NOPTS_VALUE)
-        info.startSeconds = Seconds(s.video.stream->start_time, s.video.stream->time_base);
-    info.videoStart = info.startSeconds;
+        info.soundOrigin = {s.video.stream->start_time, s.video.stream->time_base};
+    info.videoOrigin = info.soundOrigin;
+    info.startSeconds = info.videoStart = Seconds(info.soundOrigin);
     if (f->duration != AV_NOPTS_VALUE && f->duration > 0) {
         // The container's length counts from its own start; position 0 is the first frame.
-        const double containerStart =
-            f->start_time != AV_NOPTS_VALUE ? Seconds(f->start_time, AV_TIME_BASE_Q) : 0.0;
-        info.duration = Seconds(f->duration, AV_TIME_BASE_Q) - (info.startSeconds - containerStart);
+        info.duration =
+            SecondsBetween(info.soundOrigin, {containerStart + f->duration, AV_TIME_BASE_Q});
     } else {
         const StreamState& main = info.hasVideo ? s.video : s.audio;
         if (main.stream && main.stream->duration != AV_NOPTS_VALUE)
-            info.duration = Seconds(main.stream->duration, main.stream->time_base);
+            info.duration = Seconds({main.stream->duration, main.stream->time_base});
     }
     info.duration = std::max(0.0, info.duration);
     if (!info.hasVideo) {
@@ -60,18 +58,26 @@ void Describe(Session& s) {
         return;
     }
     AVStream* st = s.video.stream;
-    info.width = s.video.codec->width;
-    info.height = s.video.codec->height;
+    info.storedWidth = s.video.codec->width;
+    info.storedHeight = s.video.codec->height;
+    info.shape = ReadShape(f, st);
+    const Size shown = info.shape.Shown(info.storedWidth, info.storedHeight);
+    info.width = shown.width;
+    info.height = shown.height;
     const AVRational rate = av_guess_frame_rate(f, st, nullptr);
-    if (rate.num > 0 && rate.den > 0) info.frameRate = av_q2d(rate);
+    if (rate.num > 0 && rate.den > 0) {
+        info.frameRate = av_q2d(rate);
+        info.stampRate = rate;
+    }
     if (st->nb_frames > 0) {
         info.frameCount = static_cast<double>(st->nb_frames);
         // The container's length may include a longer sound: the pictures end at their count
         // at a constant rate. A stream whose own length is further than two frames from that
         // has a variable rate and ends where it says.
-        const double counted = info.frameRate > 0 ? info.frameCount / info.frameRate : 0;
+        const double counted =
+            info.frameRate > 0 ? Seconds({st->nb_frames, {rate.den, rate.num}}) : 0;
         const double own = st->duration != AV_NOPTS_VALUE && st->duration > 0
-                               ? Seconds(st->duration, st->time_base)
+                               ? Seconds({st->duration, st->time_base})
                                : counted;
         info.variableRate = info.frameRate > 0 && std::abs(own - counted) > 2 / info.frameRate;
         info.duration = info.variableRate ? own : counted > 0 ? counted : info.duration;
@@ -122,19 +128,18 @@ bool StampsVary(Session& s, std::optional<double> from) {
     return false;
 }
 
-// Reads and decodes video from where the file stands until a picture comes out.
-std::optional<double> FirstPictureTime(Session& s) {
+// Reads and decodes video from where the file stands until a picture comes out; its stamp.
+std::optional<int64_t> FirstPictureStamp(Session& s) {
     AVFormatContext* f = s.format.get();
-    AVStream* st = s.video.stream;
     AVCodecContext* codec = s.video.codec.get();
     avcodec_flush_buffers(codec);
     ff::PacketPtr packet(av_packet_alloc());
     ff::FramePtr frame(av_frame_alloc());
-    std::optional<double> found;
+    std::optional<int64_t> found;
     auto receive = [&] {
         while (!found && avcodec_receive_frame(codec, frame.get()) == 0) {
             if (frame->best_effort_timestamp != AV_NOPTS_VALUE)
-                found = Seconds(frame->best_effort_timestamp, st->time_base);
+                found = frame->best_effort_timestamp;
             av_frame_unref(frame.get());
         }
     };
@@ -170,7 +175,7 @@ std::optional<double> LastEndFromPackets(Session& s, double from) {
             if (packet->pts == AV_NOPTS_VALUE)
                 stamped = false;
             else
-                end = std::max(end.value_or(0.0), EndOf(packet->pts, packet->duration,
+                end = std::max(end.value_or(0.0), EndOf(s, packet->pts, packet->duration,
                                                         st->time_base, NominalFrameTime(s)));
         }
         av_packet_unref(packet.get());
@@ -197,9 +202,9 @@ std::optional<double> LastEndFromPictures(Session& s) {
             while (avcodec_receive_frame(codec, frame.get()) == 0) {
                 const int64_t t = frame->best_effort_timestamp;
                 if (t != AV_NOPTS_VALUE || next) {
-                    const double end = t != AV_NOPTS_VALUE
-                                           ? EndOf(t, frame->pkt_duration, st->time_base, frameTime)
-                                           : *next + frameTime;
+                    const double end = t != AV_NOPTS_VALUE ? EndOf(s, t, frame->pkt_duration,
+                                                                   st->time_base, frameTime)
+                                                           : *next + frameTime;
                     next = end;
                     lastEnd = std::max(lastEnd.value_or(0.0), end);
                 }
@@ -242,7 +247,7 @@ std::optional<Count> CountPackets(Session& s) {
             const int64_t t = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
             if (t != AV_NOPTS_VALUE)
                 count.end = std::max(
-                    count.end, EndOf(t, packet->duration, st->time_base, NominalFrameTime(s)));
+                    count.end, EndOf(s, t, packet->duration, st->time_base, NominalFrameTime(s)));
         }
         av_packet_unref(packet.get());
     }
@@ -278,7 +283,10 @@ void MeasureMovie(Session& s) {
     AVFormatContext* f = s.format.get();
     // Position 0 is the first picture at the time the decoder gives it.
     RewindToStart(s);
-    if (std::optional<double> first = FirstPictureTime(s)) info.videoStart = *first;
+    if (std::optional<int64_t> first = FirstPictureStamp(s)) {
+        info.videoOrigin = {*first, s.video.stream->time_base};
+        info.videoStart = Seconds(info.videoOrigin);
+    }
     const bool countKnown = s.video.stream->nb_frames > 0;
     std::optional<double> end;
     if (!countKnown && (MayVaryInRate(s.video.stream) || StampsVary(s, std::nullopt) ||
@@ -286,7 +294,7 @@ void MeasureMovie(Session& s) {
         if (std::optional<Count> count = CountPackets(s)) {
             info.frameCount = count->frames;
             end = count->end;
-            const double span = std::max(0.0, count->end - info.videoStart);
+            const double span = std::max(0.0, count->end);
             info.variableRate =
                 info.frameRate <= 0 || std::abs(count->frames - span * info.frameRate) > 1;
         }
@@ -296,7 +304,7 @@ void MeasureMovie(Session& s) {
             end = LastEndFromPackets(s, std::max(0.0, info.duration - 3));
         if (!end) end = LastEndFromPictures(s);
     }
-    if (end) info.duration = std::max(0.0, *end - info.videoStart);
+    if (end) info.duration = std::max(0.0, *end);
     if (info.frameCount <= 0)
         info.frameCount =
             info.frameRate > 0 ? std::round(info.duration * info.frameRate) : info.duration;

@@ -9,6 +9,8 @@
 #include "platform/media/internal/FrameQueue.h"
 #include "platform/media/internal/FrameStore.h"
 #include "platform/media/internal/PacketQueue.h"
+#include "platform/media/internal/Shape.h"
+#include "platform/media/internal/StreamTime.h"
 
 #include <atomic>
 #include <chrono>
@@ -59,16 +61,23 @@ struct SeekPoint {
 };
 
 struct MovieInfo {
-    double duration = 0;  // seconds, to the end of the last picture
-    double frameRate = 0; // 0 when unknown; the mean rate when a variable one was counted
+    double duration = 0;        // seconds, to the end of the last picture
+    double frameRate = 0;       // 0 when unknown; the mean rate when a variable one was counted
+    AVRational stampRate{0, 1}; // the stated rate as a fraction (0/1 when unknown)
     // The number of pictures when the container states it or a count could be made;
     // otherwise the length times the rate. Equal to duration when the rate is unknown.
     double frameCount = 0;
     double startSeconds = 0; // media time of position 0 for the sound
     double videoStart = 0;   // the decoder's time of the first picture: position 0 for the video
+    Stamp soundOrigin;       // the two as the stamps they were read from
+    Stamp videoOrigin;
     bool variableRate = false;
+    // The picture as shown: turned and stretched by `shape` from the stored size.
     int width = 0;
     int height = 0;
+    int storedWidth = 0;
+    int storedHeight = 0;
+    Shape shape;
     bool hasVideo = false;
     bool hasAudio = false;
 };

@@ -29,6 +29,7 @@ public:
         // variable rate has no such grid; its starts are compared with half a tick of slack.
         halfTick_ = av_q2d(s.video.stream->time_base) / 2;
         snapRate_ = s.info.variableRate ? 0.0 : rate;
+        gridStep_ = {s.info.stampRate.den, s.info.stampRate.num};
         boundarySlack_ = s.info.variableRate && 2 * halfTick_ < nominalDuration_ / 4
                              ? std::max(1e-6, halfTick_)
                              : 1e-6;
@@ -80,11 +81,10 @@ private:
         const int64_t ts = frame->best_effort_timestamp;
         const bool timed = ts != AV_NOPTS_VALUE;
         const double pts =
-            timed ? OnGrid(static_cast<double>(ts) * av_q2d(base) - s_.info.videoStart) : nextPts_;
+            timed ? OnGrid(SecondsBetween(s_.info.videoOrigin, {ts, base})) : nextPts_;
         anchored_ = anchored_ || timed;
-        const double duration = frame->pkt_duration > 0
-                                    ? static_cast<double>(frame->pkt_duration) * av_q2d(base)
-                                    : nominalDuration_;
+        const double duration =
+            frame->pkt_duration > 0 ? Seconds({frame->pkt_duration, base}) : nominalDuration_;
         nextPts_ = pts + duration;
         if (awaitingKey_) {
             // Frames before the first key frame after a seek refer to pictures never decoded.
@@ -164,13 +164,18 @@ private:
 
     double OnGrid(double pts) const {
         if (snapRate_ <= 0) return pts;
-        const double exact = std::round(pts * snapRate_) / snapRate_;
+        const double frames = std::round(pts * snapRate_);
+        if (!(std::abs(frames) < 9e15)) return pts;
+        const double exact = gridStep_.num > 0 && gridStep_.den > 0
+                                 ? Seconds({static_cast<int64_t>(frames), gridStep_})
+                                 : frames / snapRate_;
         return std::abs(exact - pts) <= halfTick_ ? exact : pts;
     }
 
     double nominalDuration_;
     double halfTick_ = 0;
     double snapRate_ = 0;
+    AVRational gridStep_{0, 1}; // one frame of the stated rate, in seconds
     bool fromStart_ = true;
     bool awaitingKey_ = true;
     bool dropping_ = true;
