@@ -105,15 +105,21 @@ class MediaFrameShape : public testing::TestWithParam<ShapeCase> {};
 TEST_P(MediaFrameShape, IsReportedGrabbedHookedAndDrawnAsTheCommandLineShowsIt) {
     const ShapeCase& c = GetParam();
     // Without B-frames the pictures come in order, numbered alike by both.
-    MovieDesc clip{.container = "mp4", .video = Video::Mpeg4, .width = c.width,
-                   .height = c.height, .frames = 6, .fps = 10, .gop = 3, .bFrames = 0};
+    MovieDesc clip{.container = "mp4",
+                   .video = Video::Mpeg4,
+                   .width = c.width,
+                   .height = c.height,
+                   .frames = 6,
+                   .fps = 10,
+                   .gop = 3,
+                   .bFrames = 0};
     clip.rotation = c.rotation;
     clip.sarNum = c.sarNum;
     clip.sarDen = c.sarDen;
     PausedMovie movie(clip, std::string(c.name) + ".mp4");
     const bool scaled = c.sarNum != c.sarDen;
-    const std::vector<std::vector<BYTE>> expected = CommandLinePictures(
-        movie.path, scaled ? c.shownWidth : 0, scaled ? c.shownHeight : 0);
+    const std::vector<std::vector<BYTE>> expected =
+        CommandLinePictures(movie.path, scaled ? c.shownWidth : 0, scaled ? c.shownHeight : 0);
     if (expected.empty()) GTEST_SKIP() << "no ffmpeg command line";
     ASSERT_EQ(expected.size(), 6u);
     const std::size_t shownBytes = static_cast<std::size_t>(c.shownWidth) * c.shownHeight * 3;
@@ -165,16 +171,58 @@ TEST_P(MediaFrameShape, IsReportedGrabbedHookedAndDrawnAsTheCommandLineShowsIt) 
 
 // Turns keep every pixel; a stretch keeps the height and gives the width (rounded to an even
 // number) the display aspect: 720 x 576 at 64:45 is 1024 x 576, 16:9.
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, MediaFrameShape,
-    testing::Values(ShapeCase{"square", 160, 96, 0, 1, 1, 160, 96},
-                    ShapeCase{"turned90", 160, 96, 90, 1, 1, 96, 160},
-                    ShapeCase{"turned180", 160, 96, 180, 1, 1, 160, 96},
-                    ShapeCase{"turned270", 160, 96, 270, 1, 1, 96, 160},
-                    ShapeCase{"widescreen", 720, 576, 0, 64, 45, 1024, 576},
-                    ShapeCase{"ntscWide", 160, 120, 0, 32, 27, 190, 120},
-                    ShapeCase{"narrow", 160, 120, 0, 8, 9, 142, 120},
-                    ShapeCase{"turnedStretched", 160, 96, 90, 2, 1, 96, 320}),
-    [](const testing::TestParamInfo<ShapeCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, MediaFrameShape,
+                         testing::Values(ShapeCase{"square", 160, 96, 0, 1, 1, 160, 96},
+                                         ShapeCase{"turned90", 160, 96, 90, 1, 1, 96, 160},
+                                         ShapeCase{"turned180", 160, 96, 180, 1, 1, 160, 96},
+                                         ShapeCase{"turned270", 160, 96, 270, 1, 1, 96, 160},
+                                         ShapeCase{"widescreen", 720, 576, 0, 64, 45, 1024, 576},
+                                         ShapeCase{"ntscWide", 160, 120, 0, 32, 27, 190, 120},
+                                         ShapeCase{"narrow", 160, 120, 0, 8, 9, 142, 120},
+                                         ShapeCase{"turnedStretched", 160, 96, 90, 2, 1, 96, 320},
+                                         // A stretch beyond 4:1 is damage, and left out.
+                                         ShapeCase{"absurdStretch", 160, 96, 0, 100, 1, 160, 96}),
+                         [](const testing::TestParamInfo<ShapeCase>& p) {
+                             return std::string(p.param.name);
+                         });
+
+} // namespace
+
+namespace {
+
+// A stream that states its turn only as a "rotate" tag is turned as one with a matrix.
+TEST(MediaFrameShapeTag, ARotateTagTurnsThePictureAsTheMatrixDoes) {
+    MovieDesc clip{.container = "matroska",
+                   .video = Video::Mpeg4,
+                   .width = 160,
+                   .height = 96,
+                   .frames = 6,
+                   .fps = 10,
+                   .gop = 3,
+                   .bFrames = 0};
+    clip.rotation = 270;
+    clip.rotationAsTag = true;
+    PausedMovie tagged(clip, "tag.mkv");
+    clip.rotationAsTag = false;
+    clip.container = "mp4";
+    PausedMovie matrix(clip, "matrix.mp4");
+    EXPECT_EQ(tagged.engine.VideoWidth(), 96);
+    EXPECT_EQ(tagged.engine.VideoHeight(), 160);
+    for (int frame : {0, 4}) {
+        for (PausedMovie* m : {&tagged, &matrix}) {
+            m->engine.SetPosition((frame + 0.5) / clip.fps);
+            WaitForSeek(m->engine);
+        }
+        const std::vector<BYTE> picture = PresentedImage(tagged.engine);
+        ASSERT_FALSE(picture.empty());
+        const std::vector<BYTE> other = PresentedImage(matrix.engine);
+        int diffs = 0, big = 0;
+        for (size_t i = 0; i < std::min(picture.size(), other.size()); ++i) {
+            diffs += picture[i] != other[i];
+            big = std::max(big, std::abs(int(picture[i]) - int(other[i])));
+        }
+        EXPECT_EQ(picture, PresentedImage(matrix.engine)) << "frame " << frame;
+    }
+}
 
 } // namespace

@@ -35,12 +35,29 @@ TEST_P(MediaStreamClock, LengthAndEndPositionAreTheExactTimes) {
     EXPECT_EQ(engine.Position(), c.length);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clocks, MediaStreamClock,
-    testing::Values(
-        ClockCase{"TransportStream", "a.ts", MovieDesc{.container = "mpegts", .video = Video::Mpeg2, .frames = 131, .startSeconds = 1000}, 131 / 25.0},
-        ClockCase{"Matroska", "a.mkv", MovieDesc{.container = "matroska", .video = Video::H264, .frames = 654, .fps = 125, .startSeconds = 300}, 654 / 125.0},
-        ClockCase{"TransportStreamWithSound", "b.ts", MovieDesc{.container = "mpegts", .video = Video::Mpeg2, .audio = Audio::Mp2, .frames = 131, .startSeconds = 1000}, 131 / 25.0}),
-    [](const testing::TestParamInfo<ClockCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clocks, MediaStreamClock,
+                         testing::Values(ClockCase{"TransportStream", "a.ts",
+                                                   MovieDesc{.container = "mpegts",
+                                                             .video = Video::Mpeg2,
+                                                             .frames = 131,
+                                                             .startSeconds = 1000},
+                                                   131 / 25.0},
+                                         ClockCase{"Matroska", "a.mkv",
+                                                   MovieDesc{.container = "matroska",
+                                                             .video = Video::H264,
+                                                             .frames = 654,
+                                                             .fps = 125,
+                                                             .startSeconds = 300},
+                                                   654 / 125.0},
+                                         ClockCase{"TransportStreamWithSound", "b.ts",
+                                                   MovieDesc{.container = "mpegts",
+                                                             .video = Video::Mpeg2,
+                                                             .audio = Audio::Mp2,
+                                                             .frames = 131,
+                                                             .startSeconds = 1000},
+                                                   131 / 25.0}),
+                         [](const testing::TestParamInfo<ClockCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 } // namespace

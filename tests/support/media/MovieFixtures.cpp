@@ -79,8 +79,9 @@ void Drain(AVFormatContext* out, Encoder& e, AVFrame* frame) {
     av_packet_free(&pkt);
 }
 
-// The display matrix a viewer reads the turn from; the matrix holds the counter-clockwise
-// angle.
+// The display matrix a viewer reads the turn from. The matrix maps the stored picture onto
+// the shown one in the opposite sense of its angle, so a matrix set to a degrees turns the
+// picture a degrees clockwise (a phone's upright video reads -90 back, its tag says 90).
 void AddRotation(AVStream* stream, int clockwise) {
     constexpr std::size_t kSize = 9 * sizeof(int32_t);
 #if LIBAVCODEC_VERSION_INT >= AV_VERSION_INT(60, 31, 102)
@@ -93,7 +94,7 @@ void AddRotation(AVStream* stream, int clockwise) {
     uint8_t* matrix = av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, kSize);
     if (!matrix) throw std::runtime_error("display matrix");
 #endif
-    av_display_rotation_set(reinterpret_cast<int32_t*>(matrix), -clockwise);
+    av_display_rotation_set(reinterpret_cast<int32_t*>(matrix), clockwise);
 }
 
 } // namespace
@@ -142,7 +143,10 @@ void WriteMovie(const std::string& path, const MovieDesc& desc) {
             video.stream->sample_aspect_ratio = {desc.sarNum, desc.sarDen};
             video.stream->codecpar->sample_aspect_ratio = {desc.sarNum, desc.sarDen};
         }
-        if (desc.rotation != 0) AddRotation(video.stream, desc.rotation);
+        if (desc.rotation != 0 && desc.rotationAsTag)
+            av_dict_set_int(&video.stream->metadata, "rotate", desc.rotation, 0);
+        else if (desc.rotation != 0)
+            AddRotation(video.stream, desc.rotation);
     }
     if (desc.audio != Audio::None) {
         const AVCodec* codec = avcodec_find_encoder(

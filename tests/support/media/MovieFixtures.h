@@ -34,6 +34,7 @@ struct MovieDesc {
     // Degrees a viewer turns the stored picture clockwise (90, 180, 270), written as the
     // stream's display matrix, as phones store a video shot upright.
     int rotation = 0;
+    bool rotationAsTag = false; // written as the stream's "rotate" tag instead
     // The shape of a stored pixel (width : height) the stream states; 64:45 makes a 720 x 576
     // picture 16:9.
     int sarNum = 1;

@@ -29,7 +29,8 @@ double MatrixTurn(const AVStream* stream) {
 #else
     matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
 #endif
-    // The matrix holds the counter-clockwise angle.
+    // The angle read back turns the other way: a phone's upright video reads -90 (its tag
+    // says 90), and is shown turned a quarter clockwise.
     if (matrix && size >= 9 * sizeof(std::int32_t))
         return -av_display_rotation_get(reinterpret_cast<const std::int32_t*>(matrix));
     if (const AVDictionaryEntry* tag = av_dict_get(stream->metadata, "rotate", nullptr, 0)) {
