@@ -128,11 +128,8 @@ void TGIFGraphic::SetScreenHeight(int height) {
     }
 }
 
-void TGIFGraphic::CheckPixelBudget(Int64 framePixels) {
-    Int64 total = framePixels;
-    for (int i = 0; i < Frames().Count(); ++i)
-        total += Frames().GetFrame(i)->PixelCount();
-    if (total > kMaxImagePixels) RaiseGIFError(gifmsg::ImageTooLarge);
+void TGIFGraphic::CheckUnreadPixels(Int64 unreadPixels) {
+    if (unreadPixels > kMaxUnreadPixels) RaiseGIFError(gifmsg::ImageTooLarge);
 }
 
 bool TGIFGraphic::ShouldDither() const {

@@ -164,8 +164,9 @@ class TGIFGraphic : public TGraphic, public GIFImageCore {
     void FrameColorsChanged(TGIFSubImage& frame) override;
     // A frame was changed or re-rendered: passes it on as the image's change.
     void FrameChanged(TGIFSubImage* frame);
-    // Frames may hold at most this many pixels together; more raises "Image is too large".
-    void CheckPixelBudget(Int64 framePixels) override;
+    // More than kMaxUnreadPixels raises "Image is too large". Frames made in memory have no
+    // such limit: what they declare, they hold.
+    void CheckUnreadPixels(Int64 unreadPixels) override;
     // Expires when the image is destroyed: code that runs handlers (which may free the
     // image) checks it before touching the image again.
     std::weak_ptr<void> Liveness() const { return alive_; }
@@ -234,8 +235,10 @@ private:
     std::shared_ptr<void> alive_;
 };
 
-// Pixels all frames of one image may hold together.
-constexpr Int64 kMaxImagePixels = Int64(1) << 29;
+// Pixels that the frames of one file may together declare beyond what their image data gives
+// (a stub of a few bytes can declare millions): past it loading stops. Up to it a damaged file
+// loads, and shows what arrived.
+constexpr Int64 kMaxUnreadPixels = Int64(1) << 29;
 
 // The clipboard format "GIF Image", registered by GIFGraphicInit (0 before).
 Word GIFClipboardFormat();

@@ -29,6 +29,7 @@ void TGIFImageList::LoadFromStream(TStream& stream, TObject* parent) {
     int b = ReadByteSkippingPadding(stream);
     if (b == kEndOfStream) return;
     Int64 size = stream.Size();
+    Int64 unread = 0;
     while (b != kTrailer) {
         stream.Seek(-1, soCurrent);
         if (b != kExtensionIntroducer && b != kImageSeparator) {
@@ -37,6 +38,8 @@ void TGIFImageList::LoadFromStream(TStream& stream, TObject* parent) {
         }
         ObjectPtr<TGIFSubImage> frame = MakeObject<TGIFSubImage>(Image);
         frame->LoadFromStream(stream);
+        unread += frame->UnreadPixels();
+        if (Image) Image->CheckUnreadPixels(unread);
         AppendItem(frame.release());
         if (Image)
             Image->ReportProgress(this, psRunning, PercentOf(stream.Position(), size),

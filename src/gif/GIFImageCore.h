@@ -17,7 +17,8 @@ class TGIFImageList final : public TGIFList {
     // Frames in order, reporting "Saving..." progress after each.
     void SaveToStream(TStream& stream) override;
     // Frames until the trailer or the end of the stream, reporting "Loading..." progress;
-    // the stream is left at the trailer byte.
+    // the stream is left at the trailer byte. The image may refuse a frame that brings the
+    // pixels declared without data past its budget (CheckUnreadPixels).
     void LoadFromStream(TStream& stream, TObject* parent) override;
     TGIFSubImage* GetFrame(int index) const;
 };
@@ -63,8 +64,9 @@ public:
     virtual void GlobalColorsChanged() {}
     // A frame's local colours changed.
     virtual void FrameColorsChanged(TGIFSubImage& frame) {}
-    // A frame is about to allocate framePixels pixels; an image may refuse by raising.
-    virtual void CheckPixelBudget(Int64 framePixels) {}
+    // The frames read so far from one stream declared unreadPixels pixels beyond what their
+    // image data gave; an image may refuse the stream by raising.
+    virtual void CheckUnreadPixels(Int64 unreadPixels) {}
 
     // Encoder of the frames' pixel data: kCompressLZW or kCompressRLE.
     Byte CompressionKind() const { return compressionKind_; }

@@ -57,7 +57,6 @@ bool TGIFSubImage::IsEmpty() const {
 void TGIFSubImage::AllocatePixels() {
     ReleasePixels();
     Int64 n = FramePixelCount(Width(), Height());
-    if (n > 0 && Image) Image->CheckPixelBudget(n);
     // The zeros are made when something first looks at the pixels.
     hasPixels_ = n > 0;
     pixelCount_ = n;
@@ -70,6 +69,7 @@ void TGIFSubImage::ReleasePixels() {
     hasPixels_ = false;
     pixelCount_ = 0;
     missing_ = 0;
+    unread_ = 0;
     fill_ = 0;
 }
 
@@ -83,12 +83,14 @@ void TGIFSubImage::HoldAllPixels() const {
     held_ = pixelCount_;
 }
 
-void TGIFSubImage::AdoptPixels(std::unique_ptr<Byte[]> held, Int64 heldBytes, Byte fill) {
+void TGIFSubImage::AdoptPixels(std::unique_ptr<Byte[]> held, Int64 heldBytes, Int64 decodedBytes,
+                               Byte fill) {
     if (!hasPixels_) return;
     DropCode();
     pixels_ = std::move(held);
     held_ = pixels_ ? std::clamp<Int64>(heldBytes, 0, pixelCount_) : 0;
     missing_ = pixelCount_ - held_;
+    unread_ = pixelCount_ - std::clamp<Int64>(decodedBytes, 0, held_);
     fill_ = fill;
 }
 
@@ -296,7 +298,7 @@ void ReadImageData(TGIFSubImage& frame, TStream& stream) {
     GIFDecodedPixels decoded =
         DecodeImagePixels(stream, frame.Width(), frame.Height(), frame.IsInterlaced(), fill,
                           [&frame](const String& message) { frame.ReportWarning(1, message); });
-    frame.AdoptPixels(std::move(decoded.Pixels), decoded.Size, fill);
+    frame.AdoptPixels(std::move(decoded.Pixels), decoded.Size, decoded.Decoded, fill);
 }
 
 void WriteImageData(TGIFSubImage& frame, TStream& stream) {

@@ -53,8 +53,7 @@ class TGIFSubImage final : public TGIFItem {
 
     void Reset();
     bool IsEmpty() const;
-    // Width x height zero pixels, the size checked in 64 bits and against the image's budget
-    // first.
+    // Width x height zero pixels, the size checked in 64 bits first.
     void AllocatePixels();
     void ReleasePixels();
     // Allocates when there is no data; "Image is empty" when the frame has no size.
@@ -69,16 +68,21 @@ class TGIFSubImage final : public TGIFItem {
     const Byte* Data() const;
     const Byte* PixelData() const { return Data(); }
     Int64 PixelCount() const { return pixelCount_; }
-    // Pixels read from a stream: the first heldBytes of the frame's pixels in logical order;
-    // the rest read as fill until something needs them all. The frame keeps only what the
-    // data held until then, so a tiny file that declares a huge frame costs little.
-    void AdoptPixels(std::unique_ptr<Byte[]> held, Int64 heldBytes, Byte fill);
+    // Pixels read from a stream: the first heldBytes of the frame's pixels in logical order,
+    // decodedBytes of them from the data; the rest read as fill until something needs them
+    // all. The frame keeps only what the data held until then, so a tiny file that declares a
+    // huge frame costs little.
+    void AdoptPixels(std::unique_ptr<Byte[]> held, Int64 heldBytes, Int64 decodedBytes, Byte fill);
     // Bytes the frame holds now (all its pixels once anything has asked for them; none while
     // they are kept only coded).
     Int64 HeldPixelBytes() const { return held_; }
     // Pixels the frame declared beyond what its image data held when it was read; 0 for a
     // frame made in memory. They are fill and cost nothing until a pass decodes them all.
     Int64 MissingPixels() const { return missing_; }
+    // Pixels the frame declared beyond those its image data gave when it was read: the
+    // missing ones and the rows of fill an interlaced frame holds where its data stopped; 0
+    // for a frame made in memory.
+    Int64 UnreadPixels() const { return unread_; }
 
     // Keeps the pixels only coded, as the image data of the stream, until something needs
     // them (then they are decoded again); the rendered bitmap and mask go too. The coded form
@@ -220,6 +224,7 @@ private:
     bool hasPixels_ = false;
     Int64 pixelCount_ = 0;
     Int64 missing_ = 0;
+    Int64 unread_ = 0;
     Byte fill_ = 0;
     // The pixels as coded image data, while they match; with codedOnly_ the only form held.
     mutable std::vector<Byte> coded_;

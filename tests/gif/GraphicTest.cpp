@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 using namespace gifgraphictest;
@@ -26,6 +27,8 @@ namespace {
 const Bytes kImage = Cat({{0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0},
                           {2},
                           SubBlocks(PackCodes({{4, 3}, {1, 3}, {0, 3}, {5, 3}}))});
+// Image data of a single pixel of colour 1: a few bytes for any declared size.
+const Bytes kOnePixel = Cat({{2}, SubBlocks(PackCodes({{4, 3}, {1, 3}, {5, 3}}))});
 // GIF89a, a 2 x 1 screen with a black and white global table, then the blocks.
 Bytes SmallGIF(const Bytes& blocks) {
     return Cat({Str("GIF89a"), {2, 0, 1, 0, 0x80, 0, 0}, {0, 0, 0, 255, 255, 255}, blocks});
@@ -225,32 +228,114 @@ TEST(GraphicStream, WhatIsNoGIFRaisesAndLeavesTheImageEmpty) {
     EXPECT_TRUE(image->Empty());
 }
 
-TEST(GraphicStream, HugeDeclaredFramesRaiseBeforeAllocating) {
-    // A 65535 x 65535 frame, and frames within the per-frame limit that add up past the
-    // image's budget.
-    Bytes huge = SmallGIF(Cat({{0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0}, {2}, {0}, {0x3B}}));
-    RecordingGraphic image;
-    EXPECT_THROW(LoadBytes(*image, huge), GIFException);
-    EXPECT_TRUE(image->Empty());
+TEST(GraphicStream, StubFilesDeclaringHugeFramesAreRefusedWhileLoading) {
+    auto stub = [](int side, int frames) {
+        Bytes gif = Cat({Str("GIF89a"),
+                         {Byte(side), Byte(side >> 8), Byte(side), Byte(side >> 8), 0x80, 0, 0},
+                         {0, 0, 0, 255, 255, 255}});
+        for (int i = 0; i < frames; ++i)
+            gif = Cat(
+                {gif,
+                 {0x2C, 0, 0, 0, 0, Byte(side), Byte(side >> 8), Byte(side), Byte(side >> 8), 0},
+                 kOnePixel});
+        gif.push_back(0x3B);
+        return gif;
+    };
+    struct Case {
+        const char* what;
+        Bytes file;
+        bool refused;
+    } cases[] = {{"a 65535 x 65535 frame", stub(65535, 1), true},
+                 {"three 16384 x 16384 frames", stub(16384, 3), true},
+                 {"two of them, within what a file may leave unread", stub(16384, 2), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingGraphic image;
+        if (!c.refused) {
+            LoadBytes(*image, c.file);
+            ASSERT_EQ(image->Frames().Count(), 2);
+            EXPECT_EQ(image->Frames().GetFrame(1)->HeldPixelBytes(), 1);
+            continue;
+        }
+        try {
+            LoadBytes(*image, c.file);
+            ADD_FAILURE() << "loaded";
+        } catch (const GIFException& e) {
+            EXPECT_EQ(e.Message(), "Image is too large");
+        }
+        EXPECT_TRUE(image->Empty());
+    }
 
-    // Frames within the per-frame limit may not add up past the image's budget.
-    AddPlainFrame(*image, 1000, 1000, {RGB(0, 0, 0)});
-    EXPECT_NO_THROW(image->CheckPixelBudget(kMaxImagePixels - 1000 * 1000));
-    try {
-        image->CheckPixelBudget(kMaxImagePixels - 1000 * 1000 + 1);
-        FAIL();
-    } catch (const GIFException& e) {
-        EXPECT_EQ(e.Message(), "Image is too large");
+    // Rows an interlaced frame did not reach are held as fill, yet the file gave no data for
+    // them: a 1 x 16 frame whose data stops after rows 0 and 8.
+    RecordingGraphic image;
+    LoadBytes(*image, Cat({Str("GIF89a"),
+                           {1, 0, 16, 0, 0x80, 0, 0},
+                           {0, 0, 0, 255, 255, 255},
+                           {0x2C, 0, 0, 0, 0, 1, 0, 16, 0, 0x40},
+                           {2},
+                           SubBlocks(PackCodes({{4, 3}, {1, 3}, {1, 3}, {5, 3}})),
+                           {0x3B}}));
+    TGIFSubImage* frame = image->Frames().GetFrame(0);
+    EXPECT_EQ(frame->HeldPixelBytes(), 9);
+    EXPECT_EQ(frame->MissingPixels(), 7);
+    EXPECT_EQ(frame->UnreadPixels(), 14);
+}
+
+TEST(GraphicStream, FramesBuiltPastWhatAFileMayLeaveUnreadBuildSaveAndLoadBack) {
+    // As Make GIF builds them: 8-bit pictures added one after another and kept coded. Together
+    // they declare more pixels than a file may declare without data.
+    const int width = 4096, height = 4000;
+    const int count = int(kMaxUnreadPixels / (Int64(width) * height)) + 1;
+    ASSERT_GT(Int64(width) * height * count, kMaxUnreadPixels);
+    // Squares of 512 in two colours, moved by one square from frame to frame.
+    Bytes rows[2];
+    for (int parity = 0; parity < 2; ++parity)
+        for (int x = 0; x < width; ++x)
+            rows[parity].push_back(Byte(((x >> 9) + parity) & 1));
+    auto rowOf = [&](int frame, int y) { return rows[((y >> 9) + frame) & 1].data(); };
+
+    Bytes saved;
+    {
+        RecordingGraphic built;
+        ObjectPtr<TBitmap> picture = MakeBitmap(width, height, pf8bit);
+        picture->SetPalette(PaletteOf({RGB(0, 0, 0), RGB(255, 255, 255)}));
+        for (int i = 0; i < count; ++i) {
+            for (int y = 0; y < height; ++y)
+                std::memcpy(picture->ScanLine(y), rowOf(i, y), size_t(width));
+            try {
+                built->Frames().GetFrame(built->AddFrame(picture.get()))->Pack();
+            } catch (const GIFException& e) {
+                FAIL() << "frame " << i << ": " << e.Message();
+            }
+        }
+        saved = SaveBytes(*built);
+        EXPECT_TRUE(built.warnings.empty());
+    }
+
+    RecordingGraphic loaded;
+    LoadBytes(*loaded, saved);
+    EXPECT_TRUE(loaded.warnings.empty());
+    ASSERT_EQ(loaded->Frames().Count(), count);
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        TGIFSubImage* frame = loaded->Frames().GetFrame(i);
+        ASSERT_EQ(frame->Width(), width);
+        ASSERT_EQ(frame->Height(), height);
+        EXPECT_EQ(frame->EffectiveColorMap().FindColor(RGB(255, 255, 255)), 1);
+        for (int y = 0; y < height; ++y)
+            if (std::memcmp(frame->PixelRow(y), rowOf(i, y), size_t(width)) != 0) {
+                ADD_FAILURE() << "row " << y;
+                break;
+            }
     }
 }
 
 TEST(GraphicStream, StubFilesRefuseThePassesThatDecodeEveryFrame) {
-    // Image data of a single pixel of colour 1: a few bytes for any declared size.
-    const Bytes onePixel = Cat({{2}, SubBlocks(PackCodes({{4, 3}, {1, 3}, {5, 3}}))});
     auto frame = [&](int width, int height) {
         return Cat(
             {{0x2C, 0, 0, 0, 0, Byte(width), Byte(width >> 8), Byte(height), Byte(height >> 8), 0},
-             onePixel});
+             kOnePixel});
     };
     auto screen = [](int width, int height) {
         return Cat({Str("GIF89a"),
@@ -268,7 +353,7 @@ TEST(GraphicStream, StubFilesRefuseThePassesThatDecodeEveryFrame) {
                              Str("abc"),
                              {0},
                              {'T', 0, 0, 0, 0, 0x50, 0x45, 0x32, 0x2E, 0},
-                             onePixel,
+                             kOnePixel,
                              {0x3B}});
     // Damaged, not a stub: a 2000 x 2000 frame (4 million pixels) that holds one.
     const Bytes damaged = Cat({screen(2000, 2000), frame(2000, 2000), {0x3B}});

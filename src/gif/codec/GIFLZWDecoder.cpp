@@ -310,6 +310,7 @@ GIFDecodedPixels DecodeImagePixels(TStream& stream, int width, int height, bool 
     PixelOutput output(total);
     Int64 got = 0;
     if (!DecodeInto(stream, output, got, warn) || got == 0) return result;
+    result.Decoded = got;
     if (!interlaced || height <= 1) {
         result.Pixels = output.Release();
         result.Size = got;

@@ -17,10 +17,12 @@ void DecodeImageData(TStream& stream, Byte* pixels, int width, int height, bool 
                      const GIFWarningSink& warn);
 
 // Pixels as far as the data reaches, in logical row order: Size bytes from the top-left; what
-// lies beyond them, and rows an interlaced file never sent, are the fill.
+// lies beyond them, and rows an interlaced file never sent, are the fill. Decoded of them came
+// from the data (fewer than Size when such rows lie within it).
 struct GIFDecodedPixels {
     std::unique_ptr<Byte[]> Pixels;
     Int64 Size = 0;
+    Int64 Decoded = 0;
 };
 // The same decoding, into memory that grows with the pixels the data really holds: a few
 // bytes that declare a huge image cost little. Rows skipped inside Size hold fill.
