@@ -91,7 +91,7 @@ class TGIFSubImage final : public TGIFItem {
     void Pack();
     bool Packed() const { return codedOnly_; }
     // A coded form of the current pixels is kept (packing again costs no coding).
-    bool KeepsCode() const { return !coded_.empty(); }
+    bool KeepsCode() const { return coded_ != nullptr; }
     // How the pixels are coded for the stream, as this frame would write them now.
     struct CodingKey {
         int bits = 0;
@@ -227,7 +227,8 @@ private:
     Int64 unread_ = 0;
     Byte fill_ = 0;
     // The pixels as coded image data, while they match; with codedOnly_ the only form held.
-    mutable std::vector<Byte> coded_;
+    // Never changed once made: copies of the frame share it.
+    std::shared_ptr<const std::vector<Byte>> coded_;
     CodingKey codedKey_;
     mutable bool codedOnly_ = false;
     TGIFLocalColorMap ownColorMap_;

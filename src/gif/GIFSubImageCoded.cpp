@@ -23,7 +23,7 @@ TGIFSubImage::CodingKey TGIFSubImage::ImageDataKey() {
 }
 
 const std::vector<Byte>* TGIFSubImage::CodedPixels(const CodingKey& key) const {
-    return !coded_.empty() && codedKey_ == key ? &coded_ : nullptr;
+    return coded_ && codedKey_ == key ? coded_.get() : nullptr;
 }
 
 void TGIFSubImage::Pack() {
@@ -37,7 +37,7 @@ void TGIFSubImage::Pack() {
         // A problem is reported where it belongs, when the frame is written.
         if (warned) return;
         const Byte* bytes = stream.Memory();
-        coded_.assign(bytes, bytes + stream.Size());
+        coded_ = std::make_shared<const std::vector<Byte>>(bytes, bytes + stream.Size());
         codedKey_ = key;
     }
     pixels_.reset();
@@ -51,7 +51,7 @@ void TGIFSubImage::Unpack() const {
     if (!codedOnly_) return;
     codedOnly_ = false;
     TMemoryStream stream;
-    stream.WriteBuffer(coded_.data(), static_cast<Int64>(coded_.size()));
+    stream.WriteBuffer(coded_->data(), static_cast<Int64>(coded_->size()));
     stream.SetPosition(0);
     // Our own coding of every pixel: it decodes whole and without a warning.
     GIFDecodedPixels decoded =
@@ -61,6 +61,6 @@ void TGIFSubImage::Unpack() const {
 }
 
 void TGIFSubImage::DropCode() {
-    coded_ = {};
+    coded_.reset();
     codedOnly_ = false;
 }

@@ -236,7 +236,8 @@ void TGIFSubImage::CopyFrame(TGIFSubImage& frame) {
         transparent_ = frame.transparent_;
         AllocatePixels();
         if (frame.codedOnly_) {
-            // Kept coded as the original keeps them: nothing is decoded for the copy.
+            // Kept coded as the original keeps them, in the same bytes: nothing is decoded or
+            // copied for the copy.
             coded_ = frame.coded_;
             codedKey_ = frame.codedKey_;
             codedOnly_ = true;

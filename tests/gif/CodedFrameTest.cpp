@@ -123,6 +123,11 @@ TEST(CodedFrameCopy, StaysCodedAndIsCodedAgainForAnotherCompression) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(copy->Frames().GetFrame(i)->Packed()) << i;
         EXPECT_EQ(copy->Frames().GetFrame(i)->HeldPixelBytes(), 0) << i;
+        // A picture that shows a built GIF holds its coded frames once, not once more.
+        const TGIFSubImage::CodingKey key = image->Frames().GetFrame(i)->ImageDataKey();
+        EXPECT_EQ(copy->Frames().GetFrame(i)->CodedPixels(key),
+                  image->Frames().GetFrame(i)->CodedPixels(key))
+            << i;
     }
     EXPECT_EQ(Saved(*copy), original);
 
