@@ -150,8 +150,9 @@ class TGIFGraphic : public TGraphic, public GIFImageCore {
     void Assign(TPersistent* Source) override { CopyFrom(Source); }
     void CopyFrom(TPersistent* source);
 
-    // Progress "Loading..."; a stream that is not a GIF raises and leaves the image empty; a
-    // stream that ends early keeps the frames read so far, with a warning.
+    // Progress "Loading..."; a stream that is not a GIF raises and leaves the image empty, as
+    // do frames that declare more than kMaxUnreadPixels pixels without data ("Image is too
+    // large"); a stream that ends early keeps the frames read so far, with a warning.
     void LoadFromStream(TStream& Stream) override;
     // "Unsupported GIF version" for an empty image.
     void SaveToStream(TStream& Stream) override;
