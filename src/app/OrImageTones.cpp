@@ -11,6 +11,20 @@ int RoundHalfEven(double v) {
     return int(std::nearbyint(v));
 }
 
+// round(sin(x / 255 * pi / 2) * 255) for x in 0..255, halves to even. Over these whole
+// numbers the product is a whole number and a half only where the sine is exactly 1/2
+// (x = 85, 127.5); every other value lies more than 0.001 from a half. Floating point lands a
+// hair off that half, so a value that close to one is taken as the half itself.
+int SplitLightStep(int x) {
+    const double v = std::sin(x / 255.0 * std::numbers::pi / 2) * 255;
+    const double whole = std::floor(v);
+    if (std::abs(v - whole - 0.5) < 1e-9) {
+        const int q = int(whole);
+        return q + (q & 1);
+    }
+    return RoundHalfEven(v);
+}
+
 // round(c / p) * p with halves to even, in whole numbers so that 32 / 64 is exactly a half.
 std::int64_t Posterized(int c, int p) {
     std::int64_t q = c / p;
@@ -75,7 +89,7 @@ ToneTables::ToneTables(const ToneSettings& s) {
     for (int v = 0; v < 256; ++v) {
         int x = v;
         for (int i = 0; i < s.splitlight; ++i)
-            x = RoundHalfEven(std::sin(x / 255.0 * std::numbers::pi / 2) * 255);
+            x = SplitLightStep(x);
         split[v] = Byte(x);
     }
     for (int i = 0; i < 768; ++i)

@@ -105,6 +105,12 @@ const std::vector<ToneCase>& ToneCases() {
          [](TOrImage* i) { i->SetPicSplitlight(1); },
          {64, 128, 200},
          {98, 181, 241}},
+        // sin(85 / 255 * pi / 2) = 1/2 exactly: 127.5 rounds to the even 128, though the
+        // floating-point product lands just below the half.
+        {"split light rounds its exact half to even",
+         [](TOrImage* i) { i->SetPicSplitlight(1); },
+         {85, 0, 255},
+         {128, 0, 255}},
         {"split light twice",
          [](TOrImage* i) { i->SetPicSplitlight(2); },
          {64, 128, 1},
