@@ -5,6 +5,7 @@
 #include "app/FieldRules.h"
 #include "app/GifBuildInputs.h"
 #include "app/GifBuilder.h"
+#include "app/OutputName.h"
 #include "app/ReplacingFile.h"
 #include "movie/ActiveMovie.h"
 #include "rtl/Conversion.h"
@@ -100,6 +101,7 @@ void TForm1::sktempButton9Click(TObject* Sender) {
 void TForm1::sktempButton7Click(TObject* Sender) {
     if (!BeginStep()) return;
     ScopeGuard end([this] { EndStep(); });
+    CheckOutputName(Edit3->Text(), "GIF", Edit1->Text());
     BuildGif();
     TGraphic* gif = Image1->Picture()->Graphic();
     if (!gif || gif->Empty()) throw Exception(kNoGridFramesToSave);
@@ -118,6 +120,7 @@ void TForm1::skButton6Click(TObject* Sender) {
 void TForm1::skButton5Click(TObject* Sender) {
     if (!BeginStep()) return;
     ScopeGuard end([this] { EndStep(); });
+    CheckOutputName(skEdit2->Text(), "AVI", Edit1->Text());
     if (skRadioButton5->Checked()) skRadioButton2->SetChecked(true);
     TAviSaveSettings settings;
     settings.eightBit = skRadioButton2->Checked();

@@ -71,6 +71,12 @@ Int64 FileSizeOf(const String& fileName) {
     return static_cast<Int64>(st.st_size);
 }
 
+bool SameFile(const String& a, const String& b) {
+    struct stat first, second;
+    return StatOf(a, first) && StatOf(b, second) && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
 String ExtractFilePath(const String& fileName) {
     return fileName.substr(0, LastDelimiter(fileName));
 }

@@ -14,6 +14,9 @@ bool CreateDir(const String& dir);
 bool ForceDirectories(const String& dir);
 bool RemoveDir(const String& dir);
 Int64 FileSizeOf(const String& fileName); // -1 when it is not a readable regular file
+// Whether both names lead to one file that exists (the same device and inode), through
+// links, "..", or any other spelling.
+bool SameFile(const String& a, const String& b);
 
 // "dir/sub/name.ext": path "dir/sub/", dir "dir/sub", name "name.ext", ext ".ext".
 String ExtractFilePath(const String& fileName);

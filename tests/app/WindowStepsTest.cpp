@@ -24,12 +24,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 namespace {
 
 using apptest::MakeBitmap;
+namespace fs = std::filesystem;
 using Picture = std::function<std::uint32_t(int x, int y)>;
 
 String ReadAll(const String& path) {
@@ -229,6 +232,56 @@ TEST_F(WindowSteps, AFailedSaveToGifKeepsTheFileSavedBefore) {
     EXPECT_EQ(ReadAll(Path("out.gif")), before);
     EXPECT_EQ(SortedNames(), (std::vector<std::string>{"out.gif", "temp"}));
     EXPECT_TRUE(form_->ActiveMovie1->ShowControls());
+}
+
+// No save may replace the video being captured, whatever name leads to it (a GIF opens as a
+// video too, and its default GIF name is its own): the message names the file and the video
+// stays byte for byte. A name that is empty or a folder's is refused in plain words.
+TEST_F(WindowSteps, NoSaveReplacesTheVideoOrWritesToANameThatIsNoFile) {
+    const String video = Path("holiday.gif");
+    std::ofstream(video) << "the video being captured";
+    form_->Edit1->SetText(video);
+    ForceDirectories(Path("sub"));
+    ASSERT_EQ(symlink(video.c_str(), Path("link.gif").c_str()), 0);
+    ASSERT_EQ(link(video.c_str(), Path("hard.gif").c_str()), 0);
+    const String refused = "\": it is the open video, and saving would replace it";
+    struct Case {
+        String name;
+        String message; // for the GIF; the AVI's says "AVI" where this says "GIF"
+    };
+    const std::vector<Case> cases = {
+        {video, "Cannot write file \"" + video + refused},
+        {Path("link.gif"), "Cannot write file \"" + Path("link.gif") + refused},
+        {Path("hard.gif"), "Cannot write file \"" + Path("hard.gif") + refused},
+        {Path("sub/../holiday.gif"), "Cannot write file \"" + Path("sub/../holiday.gif") + refused},
+        {"", "A file name is needed to save the GIF"},
+        {Path("sub/"), "Cannot write file \"" + Path("sub/") + "\": it names a folder, not a file"},
+        {Path("sub"), "Cannot write file \"" + Path("sub") + "\": it names a folder, not a file"},
+        {Path("none/"),
+         "Cannot write file \"" + Path("none/") + "\": it names a folder, not a file"},
+    };
+    Captured({Solid(0), Solid(1)});
+    for (const Case& c : cases)
+        for (bool gif : {true, false}) {
+            SCOPED_TRACE(c.name + (gif ? " as the GIF" : " as the AVI"));
+            (gif ? form_->Edit3 : form_->skEdit2)->SetText(c.name);
+            session_->ClearCalls();
+            Click(gif ? form_->Button7 : form_->skButton5);
+            String message = c.message;
+            if (!gif && message.ends_with("GIF")) message.replace(message.size() - 3, 3, "AVI");
+            EXPECT_EQ(MessageBoxTexts(), std::vector<String>{message});
+            EXPECT_TRUE(ReadAll(video) == "the video being captured");
+            EXPECT_TRUE(form_->ActiveMovie1->ShowControls());
+        }
+    EXPECT_EQ(SortedNames(),
+              (std::vector<std::string>{"hard.gif", "holiday.gif", "link.gif", "sub", "temp"}));
+    EXPECT_TRUE(fs::is_symlink(Path("link.gif").c_str()));
+    // Any other name saves as before, without a question.
+    form_->Edit3->SetText(Path("holiday-grid.gif"));
+    session_->ClearCalls();
+    Click(form_->Button7);
+    EXPECT_TRUE(MessageBoxTexts().empty());
+    EXPECT_EQ(ReadAll(Path("holiday-grid.gif")).substr(0, 6), "GIF89a");
 }
 
 // How often a row of the first GIF frame changes colour index from one pixel to the next: a
