@@ -1,5 +1,6 @@
 #include "app/CellModel.h"
 
+#include "app/OutputName.h"
 #include "rtl/Conversion.h"
 #include "rtl/Files.h"
 
@@ -44,4 +45,20 @@ void WriteTextFile(const String& text, const String& fileName) {
     if (writeError != 0)
         throw EInOutError("Cannot write file \"" + fileName + "\". " + std::strerror(writeError),
                           writeError);
+}
+
+String WriteCellPositionFile(const String& text, const String& fileName, const String& video) {
+    String reason;
+    if (IsTheVideo(fileName, video)) {
+        reason = "it is the open video";
+    } else {
+        try {
+            WriteTextFile(text, fileName);
+            return String();
+        } catch (const EInOutError& e) {
+            reason = std::strerror(e.ErrorCode);
+        }
+    }
+    return "The cell positions cannot be saved to \"" + fileName + "\": " + reason +
+           ". The frames are captured all the same.";
 }

@@ -30,3 +30,9 @@ String CellPositionFileName(const String& videoFileName);
 
 // Writes text as the whole content of a file (created or truncated); EInOutError on failure.
 void WriteTextFile(const String& text, const String& fileName);
+
+// Writes the cell-position file of the open video and answers why it could not, empty when
+// it was written. The file records the positions and nothing needs it to make the grid: a
+// failure is for the caller to mention, not to stop on. A name that leads to the video
+// itself is never written.
+String WriteCellPositionFile(const String& text, const String& fileName, const String& video);

@@ -189,6 +189,8 @@ private:
     bool AnyGridFramePictured();
 
     TWorkingFiles workingFiles_;
+    // The last message that the cell-position file could not be saved, empty once it was.
+    String unsavedPositionsSaid_;
     Int64 fixedWaitMs_ = 0;
     // The GIF "Make GIF" last gave the preview (compared, never used) and what it was made of.
     const TGraphic* builtGif_ = nullptr;

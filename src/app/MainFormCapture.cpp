@@ -4,6 +4,7 @@
 #include "app/FieldRules.h"
 #include "app/GridComposer.h"
 #include "app/ProductPage.h"
+#include "framework/MessageDialogs.h"
 #include "movie/ActiveMovie.h"
 #include "rtl/Conversion.h"
 #include "rtl/Files.h"
@@ -18,7 +19,12 @@ void TForm1::sktempButton6Click(TObject* Sender) {
     const double step = CaptureStep(skSpinEdit2->Text());
     const int frames = CaptureFrames(skSpinEdit1->Text());
     workingFiles_.Prepare();
-    WriteTextFile(CellPositionText(n, CellPositions), CellPositionFileName(Edit1->Text()));
+    const String unsaved = WriteCellPositionFile(
+        CellPositionText(n, CellPositions), CellPositionFileName(Edit1->Text()), Edit1->Text());
+    // Said once, not again at every capture that meets the same fault.
+    if (!unsaved.empty() && unsaved != unsavedPositionsSaid_)
+        MessageDlg(unsaved, mtWarning, TMsgDlgButtons{mbOK}, 0);
+    unsavedPositionsSaid_ = unsaved;
 
     SetSeekButtonsEnabled(false);
     for (TControl* c : std::initializer_list<TControl*>{Button9, Button7, skButton5, Button8,

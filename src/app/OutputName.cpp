@@ -15,5 +15,6 @@ bool IsTheVideo(const String& fileName, const String& video) {
 }
 
 String VideoRefusal(const String& fileName) {
-    return "Cannot write file \"" + fileName + "\": it is the open video, and saving would replace it";
+    return "Cannot write file \"" + fileName +
+           "\": it is the open video, and saving would replace it";
 }

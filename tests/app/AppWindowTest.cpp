@@ -410,6 +410,45 @@ TEST_F(AppWindowTest, CaptureStopsBeforeTouchingAnythingWhenNoWorkingFolderCanBe
     EXPECT_TRUE(form_->PageControl1->Enabled());
 }
 
+// The cell-position file records the positions; nothing needs it to make the grid. When it
+// cannot be written (on read-only media the write fails; here a folder holds its name), or
+// its name is the video itself (a video named movie.ini), the window says so once and
+// captures all the same, and the video stays byte for byte.
+TEST_F(AppWindowTest, ACellPositionFileThatCannotBeWrittenIsSaidOnceAndCaptureGoesOn) {
+    struct Case {
+        const char* video;
+        const char* positions;
+        const char* reason;
+    };
+    for (Case c : {Case{"clip.mpg", "clip.ini", "Is a directory"},
+                   Case{"movie.ini", "movie.ini", "it is the open video"}}) {
+        SCOPED_TRACE(c.video);
+        const String video = Video(c.video, 4);
+        if (String(c.video) != c.positions) ForceDirectories(Path(c.positions));
+        const String before = ReadAll(video);
+        Open(video);
+        ASSERT_TRUE(MessageBoxes().empty()) << MessageBoxes()[0].text;
+        Click(form_->skRadioButton3); // 2x2
+        Click(form_->skButton7);
+        SetText(form_->skSpinEdit1, "2");
+        for (int capture = 1; capture <= 2; ++capture) {
+            form_->ListView1->Items()->Clear();
+            Click(form_->Button6);
+            ASSERT_EQ(form_->ListView1->Items()->Count(), 2) << "capture " << capture;
+            EXPECT_TRUE(form_->WorkingFiles().Exists(2));
+            ExpectReadyToCapture();
+        }
+        EXPECT_EQ(MessageBoxTexts(),
+                  std::vector<String>{"The cell positions cannot be saved to \"" +
+                                      Path(c.positions) + "\": " + c.reason +
+                                      ". The frames are captured all the same."});
+        EXPECT_TRUE(ReadAll(video) == before);
+        Click(form_->Button2);
+        form_->PageControl1->SetActivePageIndex(0);
+        session_->ClearCalls();
+    }
+}
+
 // A 4 x 4 grid captures all sixteen cells, and every cell frame has the brightness the bar
 // gives; "Next 0.1s" moves a tenth on.
 TEST_F(AppWindowTest, AFourByFourCaptureWithTheBrightnessOfTheBar) {
