@@ -2,6 +2,8 @@
 
 #include "rtl/Conversion.h"
 
+#include <cmath>
+
 namespace {
 
 // A rate or percentage of 0 or less would divide by zero or turn a size negative.
@@ -47,7 +49,12 @@ int CaptureFrames(const String& framesText) {
 }
 
 String TotalCaptureText(const String& rateText, const String& framesText) {
-    double fps = FieldGiven(rateText) ? StrToFloat(rateText) : 3.0;
-    double frames = FieldGiven(framesText) ? StrToFloat(framesText) : 5.0;
-    return "Total Capture:" + FloatToStrF(frames / fps, ffFixed, 5, 2) + "s";
+    double fps = 3.0, frames = 5.0;
+    // The line follows every key typed: a lone "-" on its way to a number, or a rate of 0,
+    // is no total yet rather than an error.
+    if (FieldGiven(rateText) && !TryStrToFloat(rateText, fps)) return String();
+    if (FieldGiven(framesText) && !TryStrToFloat(framesText, frames)) return String();
+    const double total = frames / fps;
+    if (!(fps > 0) || frames < 0 || !std::isfinite(total)) return String();
+    return "Total Capture:" + FloatToStrF(total, ffFixed, 5, 2) + "s";
 }

@@ -19,5 +19,6 @@ double CaptureStep(const String& rateText);
 // Frames per cell: the field as an integer, 5 without one. Raises EConvertError for a text
 // that is no integer.
 int CaptureFrames(const String& framesText);
-// "Total Capture:6.67s" for the capture-rate and frames fields.
+// "Total Capture:6.67s" for the capture-rate and frames fields; empty while a given field
+// holds no number, the rate is not above 0 or the frames are below 0.
 String TotalCaptureText(const String& rateText, const String& framesText);

@@ -284,6 +284,40 @@ TEST_F(WindowSteps, NoSaveReplacesTheVideoOrWritesToANameThatIsNoFile) {
     EXPECT_EQ(ReadAll(Path("holiday-grid.gif")).substr(0, 6), "GIF89a");
 }
 
+// While a number field holds no number yet (a lone "-" on the way to a negative, a rate of
+// 0) the total shows nothing and no box interrupts the typing; Capture Frames itself still
+// refuses the field.
+TEST_F(WindowSteps, TheTotalShowsNothingWhileAFieldHoldsNoNumber) {
+    struct Case {
+        TFormSpinEdit* field; // typed into, the other field holding 3 fps or 20 frames
+        const char* typed;
+        const char* total;
+    };
+    TFormSpinEdit* rate = form_->skSpinEdit2;
+    TFormSpinEdit* frames = form_->skSpinEdit1;
+    Captured({Solid(0)}); // on the output page
+    for (Case c :
+         {Case{frames, "-", ""}, Case{frames, "-5", ""}, Case{rate, "-", ""}, Case{rate, "0", ""},
+          Case{rate, "-3", ""}, Case{rate, "", "Total Capture:6.67s"},
+          Case{rate, "4", "Total Capture:5.00s"}, Case{frames, "10", "Total Capture:3.33s"}}) {
+        SCOPED_TRACE(String(c.field == rate ? "rate " : "frames ") + c.typed);
+        rate->SetText("3");
+        frames->SetText("20");
+        session_->ClearCalls();
+        c.field->SetFocus();
+        c.field->SetText("");
+        session_->TypeText(c.typed);
+        Pump();
+        EXPECT_EQ(c.field->Text(), c.typed);
+        EXPECT_EQ(form_->Label2->Caption(), c.total);
+        EXPECT_TRUE(MessageBoxTexts().empty()) << MessageBoxTexts()[0];
+    }
+    frames->SetText("-");
+    session_->ClearCalls();
+    Click(form_->Button6);
+    EXPECT_EQ(MessageBoxTexts(), std::vector<String>{"'-' is not a valid integer value"});
+}
+
 // How often a row of the first GIF frame changes colour index from one pixel to the next: a
 // smooth gradient reduced by error diffusion changes at almost every pixel, reduced to the
 // nearest colour only at the edges of its bands.
