@@ -29,22 +29,25 @@ void ApplyZoom(TBitmap* bitmap, int zoom) {
         ResizeBitmap(bitmap, ZoomedSide(bitmap->Width(), zoom), ZoomedSide(bitmap->Height(), zoom));
 }
 
-// The step's message with the system's reason, when there is one.
-[[noreturn]] void RaiseFileFailure(const char* message, int error) {
-    if (error == 0) throw Exception(message);
-    throw Exception(String(message) + ": " + std::strerror(error));
+// The step's message naming the file the user chose, with the system's reason when there
+// is one.
+[[noreturn]] void RaiseFileFailure(const char* message, const String& target, int error) {
+    const String named = String(message) + " \"" + target + "\"";
+    if (error == 0) throw Exception(named);
+    throw Exception(named + ": " + std::strerror(error));
 }
 
 // The replacing file's own failures in the words of the AVI step.
-template <class F> void AsAviFileStep(F step) {
+template <class F> void AsAviFileStep(const String& target, F step) {
     try {
         step();
     } catch (const EInOutError& e) {
-        RaiseFileFailure("Failed to create AVI file", e.ErrorCode);
+        RaiseFileFailure("Failed to create AVI file", target, e.ErrorCode);
     }
 }
 
-void WriteGridAvi(const String& fileName, const TAviSaveSettings& settings,
+// Writes into fileName (the temporary); failures name target, the file being saved.
+void WriteGridAvi(const String& fileName, const String& target, const TAviSaveSettings& settings,
                   const TAviFrameSource& source) {
     const TPixelFormat format = settings.eightBit ? pf8bit : pf24bit;
     ObjectPtr<TBitmap> bitmap(CreateObject<TBitmap>());
@@ -56,7 +59,7 @@ void WriteGridAvi(const String& fileName, const TAviSaveSettings& settings,
     errno = 0;
     if (AVIFileOpenA(&rawFile, fileName.c_str(), OF_CREATE | OF_SHARE_EXCLUSIVE | OF_WRITE,
                      nullptr) != AVIERR_OK)
-        RaiseFileFailure("Failed to create AVI file", errno);
+        RaiseFileFailure("Failed to create AVI file", target, errno);
     std::unique_ptr<AviFileObject, FileRelease> file(rawFile);
 
     DWORD headerSize = 0, imageSize = 0;
@@ -99,12 +102,12 @@ void WriteGridAvi(const String& fileName, const TAviSaveSettings& settings,
         errno = 0;
         if (AVIStreamWrite(stream.get(), i, 1, bits.get(), static_cast<LONG>(imageSize),
                            AVIIF_KEYFRAME, &written, &bytes) != AVIERR_OK)
-            RaiseFileFailure("Failed to add frame to AVI", errno);
+            RaiseFileFailure("Failed to add frame to AVI", target, errno);
     }
     // Completing the file writes its indexes: a full disk can stop it here too.
     AVIStreamRelease(stream.release());
     AVIFileRelease(file.release());
-    if (errno != 0) RaiseFileFailure("Failed to create AVI file", errno);
+    if (errno != 0) RaiseFileFailure("Failed to create AVI file", target, errno);
 }
 
 } // namespace
@@ -113,7 +116,7 @@ void SaveGridAvi(const String& fileName, const TAviSaveSettings& settings,
                  const TAviFrameSource& source) {
     // The file saved before stays as it was until the new one is complete.
     std::unique_ptr<TReplacingFile> file;
-    AsAviFileStep([&] { file = std::make_unique<TReplacingFile>(fileName); });
-    WriteGridAvi(file->TemporaryName(), settings, source);
-    AsAviFileStep([&] { file->Commit(); });
+    AsAviFileStep(fileName, [&] { file = std::make_unique<TReplacingFile>(fileName); });
+    WriteGridAvi(file->TemporaryName(), fileName, settings, source);
+    AsAviFileStep(fileName, [&] { file->Commit(); });
 }

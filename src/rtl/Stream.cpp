@@ -111,7 +111,14 @@ void TMemoryStream::LoadFromFile(const String& fileName) {
 
 void TMemoryStream::SaveToFile(const String& fileName) {
     TFileStream file(fileName, fmCreate);
-    SaveToStream(file);
+    if (data_.empty()) return;
+    // A short write says which file and why (a full disk most of all), not only that a
+    // stream fell short.
+    errno = 0;
+    if (file.Write(data_.data(), Size()) != Size()) {
+        const int error = errno != 0 ? errno : ENOSPC;
+        throw EWriteError("Cannot write file \"" + fileName + "\". " + std::strerror(error));
+    }
 }
 
 TFileStream::TFileStream(const String& fileName, Word mode) : fileName_(fileName) {

@@ -44,6 +44,7 @@ public:
     void LoadFromStream(TStream& stream);
     void SaveToStream(TStream& stream);
     void LoadFromFile(const String& fileName);
+    // Raises EWriteError "Cannot write file "name". reason" when the file falls short.
     void SaveToFile(const String& fileName);
 
     Byte* Memory() { return data_.data(); }

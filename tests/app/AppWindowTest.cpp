@@ -349,24 +349,25 @@ TEST_F(AppWindowTest, BadInputGivesAMessageAndTheWindowStaysUsable) {
         const char* rate;
         const char* zoom;
         TControl* button;
-        const char* message;
+        String message;
     };
     SetText(form_->Edit3, Path("nofolder/out.gif"));
     SetText(form_->skEdit2, Path("nofolder/out.avi"));
-    for (Case c :
-         {Case{"fast", "100", form_->Button9, "'fast' is not a valid integer value"},
-          Case{"3", "0", form_->skButton5, "'0' is not a valid zoom"},
-          // A delay of 0: a GIF at its viewer's speed, an AVI stream of scale 0.
-          Case{"200", "", form_->Button9, "'200' is not a valid frame rate"},
-          Case{"200", "", form_->skButton5, "'200' is not a valid frame rate"},
-          Case{"3", "", form_->skButton5, "Failed to create AVI file: No such file or directory"},
-          Case{"", "", form_->Button7, ""}}) {
+    for (Case c : {Case{"fast", "100", form_->Button9, "'fast' is not a valid integer value"},
+                   Case{"3", "0", form_->skButton5, "'0' is not a valid zoom"},
+                   // A delay of 0: a GIF at its viewer's speed, an AVI stream of scale 0.
+                   Case{"200", "", form_->Button9, "'200' is not a valid frame rate"},
+                   Case{"200", "", form_->skButton5, "'200' is not a valid frame rate"},
+                   Case{"3", "", form_->skButton5,
+                        "Failed to create AVI file \"" + Path("nofolder/out.avi") +
+                            "\": No such file or directory"},
+                   Case{"", "", form_->Button7, ""}}) {
         SetText(form_->skSpinEdit3, c.rate);
         SetText(form_->skSpinEdit4, c.zoom);
         Click(c.button);
         boxes = MessageBoxes();
         ASSERT_EQ(boxes.size(), 1u) << c.rate << " " << c.zoom;
-        if (*c.message)
+        if (!c.message.empty())
             EXPECT_EQ(boxes[0].text, c.message);
         else
             EXPECT_NE(boxes[0].text.find("nofolder"), String::npos) << boxes[0].text;

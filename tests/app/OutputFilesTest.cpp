@@ -90,6 +90,23 @@ TEST_F(OutputFilesTest, ClosingDeletesNumbersZeroToTenThousandOnly) {
     EXPECT_TRUE(DirectoryExists(Path("temp")));
 }
 
+// A working folder that fills up during capture: the failure names the working bitmap and the
+// system's reason, not only that a stream could not be written.
+TEST_F(OutputFilesTest, AWorkingBitmapThatCannotBeWrittenIsNamedWithTheReason) {
+    TWorkingFiles files({Path("temp")});
+    files.Prepare();
+    auto frame = MakeBitmap(64, 64, [](int x, int y) -> std::uint32_t { return x * y; });
+    try {
+        test_support::FileSizeLimit full(1000);
+        ASSERT_TRUE(full.Set());
+        files.Save(1, frame.get());
+        files.Flush();
+        FAIL() << "the folder is full";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Cannot write file \"" + files.FileName(1) + "\". File too large");
+    }
+}
+
 // Cell c's frame k is file c x N + k; composition leaves file k holding grid frame k with
 // cell c's frame in its tile, and no cell file behind.
 TEST_F(OutputFilesTest, CompositionJoinsTheCellFramesOfEachStep) {
@@ -202,7 +219,8 @@ TEST_F(AviSaverTest, AFailedSaveLeavesThePreviousFileAndSavingAgainReplacesIt) {
         SaveGridAvi(Path("nofolder/x.avi"), {false, 33, 100}, Source(3));
         FAIL() << "the folder does not exist";
     } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Failed to create AVI file: No such file or directory");
+        EXPECT_EQ(e.Message(), "Failed to create AVI file \"" + Path("nofolder/x.avi") +
+                                   "\": No such file or directory");
     }
     SaveGridAvi(path, {false, 33, 100}, Source(6));
     EXPECT_GT(fs::file_size(path), before);
@@ -257,8 +275,8 @@ TEST_F(AviSaverTest, AFullDiskKeepsTheFileSavedBeforeAndSaysWhy) {
             FAIL() << "the disk is full";
         } catch (const Exception& e) {
             const String message = e.Message();
-            EXPECT_TRUE(message == "Failed to add frame to AVI: File too large" ||
-                        message == "Failed to create AVI file: File too large")
+            EXPECT_TRUE(message == "Failed to add frame to AVI \"" + path + "\": File too large" ||
+                        message == "Failed to create AVI file \"" + path + "\": File too large")
                 << message;
         }
         EXPECT_EQ(ReadAll(path), before);
