@@ -328,4 +328,22 @@ TEST_F(AviSaverTest, ASavedFileHasTheRightsOfTheFileItReplaces) {
     }
 }
 
+// The temporary a save writes first fits wherever the saved file's name fits: a name of the
+// longest length a folder takes saves, through either saver, and leaves nothing beside it.
+TEST_F(AviSaverTest, ANameAsLongAsTheFolderTakesSaves) {
+    for (size_t length : {size_t(252), size_t(255)}) {
+        SCOPED_TRACE(length);
+        const String gif = Path(String(length - 4, 'g').c_str()) + ".gif";
+        const String avi = Path(String(length - 4, 'a').c_str()) + ".avi";
+        SaveReplacing(gif, [](TStream& s) { s.WriteBuffer("GIF89a", 6); });
+        SaveGridAvi(avi, {false, 33, 100}, Source(2));
+        EXPECT_EQ(ReadAll(gif), "GIF89a");
+        EXPECT_EQ(avitest::ReadAvi(avi).packetSamples.size(), 2u);
+        auto names = dir_.Names();
+        EXPECT_EQ(names.size(), 2u);
+        DeleteFile(gif);
+        DeleteFile(avi);
+    }
+}
+
 } // namespace
