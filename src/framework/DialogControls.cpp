@@ -394,6 +394,17 @@ std::vector<String> TDialogLabel::LinesFor(TCanvas* canvas, int width) {
                 } else {
                     line = tryLine;
                 }
+                // A word wider than the whole width (a long file name) is broken where it
+                // fills the line, at least one character a line.
+                while (line.size() > 1 && canvas->TextWidth(line) > width) {
+                    size_t cut = utf8::Next(line, 0);
+                    for (size_t next = cut; next < line.size(); cut = next) {
+                        next = utf8::Next(line, cut);
+                        if (canvas->TextWidth(line.substr(0, next)) > width) break;
+                    }
+                    lines.push_back(line.substr(0, cut));
+                    line.erase(0, cut);
+                }
                 if (sp == String::npos) break;
                 i = sp + 1;
             }

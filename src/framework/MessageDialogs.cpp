@@ -136,7 +136,12 @@ int ShowMessageBoxForm(const user::MessageBoxRequest& request) {
     measure->SetWidth(1);
     measure->SetHeight(1);
     measure->Canvas()->Font()->Assign(form->Font());
-    std::vector<String> lines = text->LinesFor(measure->Canvas(), kMaxTextWidth);
+    // The text wraps to the box's width, and the box to the screen's.
+    const TRect area = Screen ? Screen->WorkAreaRect() : Rect(0, 0, 0, 0);
+    const int frame = form->Width() - form->ClientWidth();
+    const int screenText = (area.right - area.left) - frame - textLeft - kMargin;
+    const int wrapWidth = screenText > 0 ? std::min(kMaxTextWidth, screenText) : kMaxTextWidth;
+    std::vector<String> lines = text->LinesFor(measure->Canvas(), wrapWidth);
     int textW = 0;
     for (const String& line : lines)
         textW = std::max(textW, measure->Canvas()->TextWidth(line));

@@ -1,5 +1,6 @@
 #include "framework/Dialogs.h"
 
+#include "framework/Bitmap.h"
 #include "framework/ControlTestUtil.h"
 #include "framework/FileDialogForm.h"
 #include "framework/MessageDialogs.h"
@@ -475,6 +476,49 @@ TEST_F(DialogsTest, OwnMessageBoxFormShowsIconTextAndButtons) {
     EXPECT_EQ(buttons, 2);
     EXPECT_EQ(iconCentre, RGB(0xD0, 0x20, 0x20));
     EXPECT_EQ(textArea, ColorToRGB(clBtnFace));
+}
+
+// A text with a word wider than the box (a long file name) breaks inside the word: the box
+// keeps its width and stays on the screen, and no character of the text is lost.
+TEST_F(DialogsTest, OwnMessageBoxFormWrapsLongWordsAndStaysOnTheScreen) {
+    session_->leaveMessageBoxesToProgram = true;
+    const String name = "/home/someone/videos/" + String(248, 'n') + ".gif";
+    const String text = "Cannot write file \"" + name + "\". File name too long";
+    TRect bounds{}, screen = Screen->WorkAreaRect();
+    std::vector<String> lines;
+    int labelWidth = 0, widest = 0;
+    IdleScript script(app_, {[&] {
+                          TCustomForm* box = Screen->ActiveForm();
+                          ASSERT_NE(box, nullptr);
+                          bounds = box->BoundsRect();
+                          for (int i = 0; i < box->ControlCount(); ++i)
+                              if (auto* label = dynamic_cast<TDialogLabel*>(box->Controls(i))) {
+                                  ObjectPtr<TBitmap> measure = MakeObject<TBitmap>();
+                                  measure->SetSize(1, 1);
+                                  TCanvas* canvas = measure->Canvas();
+                                  canvas->Font()->Assign(label->Font());
+                                  labelWidth = label->Width();
+                                  lines = label->LinesFor(canvas, labelWidth);
+                                  for (const String& line : lines)
+                                      widest = std::max(widest, canvas->TextWidth(line));
+                              }
+                          session_->PressKey(VK_RETURN);
+                      }});
+    EXPECT_EQ(app_->MessageBox(text.c_str(), "Varnelo", MB_OK | MB_ICONERROR), IDOK);
+    EXPECT_GE(bounds.left, screen.left);
+    EXPECT_LE(bounds.right, screen.right);
+    EXPECT_LE(bounds.right - bounds.left, 600);
+    EXPECT_GT(lines.size(), 3u);
+    EXPECT_LE(widest, labelWidth);
+    // Every character is there, in order (the blanks at the breaks go).
+    auto withoutBlanks = [](String t) {
+        std::erase(t, ' ');
+        return t;
+    };
+    String joined;
+    for (const String& line : lines)
+        joined += line;
+    EXPECT_EQ(withoutBlanks(joined), withoutBlanks(text));
 }
 
 // Without a display that shows windows nobody could answer a box or a dialog: the calls come
