@@ -4,6 +4,7 @@
 // these tests run on the real clock and keep their videos, grids and runs small.
 #include "AppTestUtil.h"
 #include "MainWindowTestUtil.h"
+#include "app/HelpText.h"
 #include "app/MainForm.h"
 #include "app/OrImage.h"
 #include "framework/Application.h"
@@ -179,6 +180,13 @@ TEST_F(AppWindowTest, TheWholeRoadOnATwoByTwoGrid) {
     TImage* first = form_->CellImages[0];
     EXPECT_EQ(first->Picture()->Width(), 145);
     EXPECT_EQ(first->Picture()->Height(), 120 * 145 / 160);
+    // As the help tells: the video plays a few seconds, then every cell shows the picture on
+    // show at that moment, not the first one.
+    EXPECT_NE(String(kHelpText).find("It plays for a few seconds; then every cell shows the "
+                                     "picture on show at that moment and starts there."),
+              String::npos);
+    EXPECT_GT(form_->CellPositions[0], 1.0);
+    EXPECT_NEAR(FrameNumberIn(first->Picture()->Bitmap()), form_->CellPositions[0] * kFps, 1);
     const String label = form_->CellLabels[0]->Caption();
     for (int i = 0; i < kCellCount; ++i) {
         EXPECT_EQ(form_->CellLabels[size_t(i)]->Caption(), label);
