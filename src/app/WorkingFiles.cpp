@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -21,7 +23,34 @@ bool FolderTakesFiles(const String& folder) {
     return true;
 }
 
+// Copy folders tried within a candidate: the candidate itself, then "2/" .. "64/" in it.
+constexpr int kMostCopies = 64;
+
+// Opens the folder and takes its lock; -1 when another holder has it or it cannot be opened.
+// The lock is not handed to programs started from here (the web page's browser).
+int LockFolder(const String& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
+
+TWorkingFiles::FolderLock& TWorkingFiles::FolderLock::operator=(FolderLock&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+TWorkingFiles::FolderLock::~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
 
 TWorkingFiles::TWorkingFiles() : candidates_(DefaultCandidates()) {}
 
@@ -44,12 +73,21 @@ std::vector<String> TWorkingFiles::DefaultCandidates() {
 }
 
 const String& TWorkingFiles::Prepare() {
-    for (const String& candidate : candidates_) {
-        if (!DirectoryExists(candidate) && !ForceDirectories(candidate)) continue;
-        if (!FolderTakesFiles(candidate)) continue;
-        folder_ = candidate;
-        return folder_;
-    }
+    if (lock_.Held() && DirectoryExists(folder_)) return folder_;
+    // (A folder taken and then removed from under the holder is taken anew.)
+    lock_ = FolderLock();
+    folder_.clear();
+    for (const String& candidate : candidates_)
+        for (int copy = 1; copy <= kMostCopies; ++copy) {
+            const String folder = copy == 1 ? candidate : candidate + IntToStr(copy) + "/";
+            if (!DirectoryExists(folder) && !ForceDirectories(folder)) break;
+            FolderLock lock(LockFolder(folder));
+            if (!lock.Held()) continue; // another copy's
+            if (!FolderTakesFiles(folder)) break;
+            folder_ = folder;
+            lock_ = std::move(lock);
+            return folder_;
+        }
     String tried;
     for (const String& c : candidates_)
         tried += (tried.empty() ? "" : ", ") + c;
@@ -87,9 +125,7 @@ void TWorkingFiles::DeleteRange(int first, int last) {
     } catch (const Exception&) {
         // A working bitmap that could not be written is one less to delete.
     }
-    for (const String& folder : candidates_) {
-        if (!DirectoryExists(folder)) continue;
-        for (int i = first; i <= last; ++i)
-            DeleteFile(folder + IntToStr(i) + ".bmp");
-    }
+    if (!lock_.Held()) return;
+    for (int i = first; i <= last; ++i)
+        DeleteFile(folder_ + IntToStr(i) + ".bmp");
 }

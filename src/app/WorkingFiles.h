@@ -1,12 +1,16 @@
 #pragma once
 // The numbered working bitmaps that capture leaves for the GIF and AVI steps: "temp/" beside
 // the program, or, when that folder cannot be made or written (an installed program in a
-// read-only folder), "korvid/temp/" in the user's cache folder.
+// read-only folder), "korvid/temp/" in the user's cache folder. Each running copy of the
+// program (each window) has a folder of its own: it holds a lock on the folder it took, and
+// a second copy takes the next free one, "temp/2/", "temp/3/" and so on. A lock goes with
+// its holder, also when a copy ends without closing.
 #include "framework/Bitmap.h"
 #include "rtl/FileWriteQueue.h"
 #include "rtl/Types.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 // Highest number the window's closing removes.
@@ -18,12 +22,12 @@ public:
     TWorkingFiles();
     explicit TWorkingFiles(std::vector<String> candidates);
 
-    // The folder files go to (with a trailing "/"): the first candidate that exists or can
-    // be made and takes a file. Raises EInOutError, naming every folder tried, when none
-    // does; nothing is created or changed then.
+    // The folder files go to (with a trailing "/"): the one taken before, else the first
+    // candidate, or the first free copy folder within it, that exists or can be made, is
+    // locked by no other holder and takes a file. Raises EInOutError, naming every candidate
+    // tried, when none does; no file is created or changed then.
     const String& Prepare();
-    // The folder chosen by Prepare, else the first candidate (closing and list clicks
-    // look there even when no capture ran).
+    // The folder taken by Prepare, else the first candidate.
     const String& Folder() const;
     // Folder + decimal number + ".bmp".
     String FileName(int number) const;
@@ -33,15 +37,31 @@ public:
     void Save(int number, TBitmap* bitmap);
     // Returns once every save has reached its file; raises the first failure.
     void Flush();
-    // Deletes files first..last of every candidate folder, skipping missing ones, once the
-    // saves on their way are done; the folders stay.
+    // Deletes files first..last of the folder taken by Prepare, skipping missing ones, once
+    // the saves on their way are done; the folder stays. Another copy's folder is never
+    // touched, so without a folder taken nothing is deleted.
     void DeleteRange(int first, int last);
 
     // "temp/" beside the program, then the XDG cache folder's "korvid/temp/".
     static std::vector<String> DefaultCandidates();
 
 private:
+    // An open folder whose lock this holder has; the lock goes when it is closed.
+    class FolderLock {
+    public:
+        FolderLock() = default;
+        explicit FolderLock(int fd) : fd_(fd) {}
+        FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+        FolderLock& operator=(FolderLock&& other) noexcept;
+        ~FolderLock();
+        bool Held() const { return fd_ >= 0; }
+
+    private:
+        int fd_ = -1;
+    };
+
     std::vector<String> candidates_;
     String folder_;
+    FolderLock lock_;
     std::unique_ptr<TFileWriteQueue> writes_ = std::make_unique<TFileWriteQueue>();
 };

@@ -16,6 +16,7 @@
 #include "platform/user/User.h"
 #include "rtl/Conversion.h"
 #include "rtl/Files.h"
+#include "rtl/ScopeGuard.h"
 #include "support/Poll.h"
 #include "support/TempFolder.h"
 #include "support/media/AviReadBack.h"
@@ -456,6 +457,79 @@ TEST_F(AppWindowTest, ACellPositionFileThatCannotBeWrittenIsSaidOnceAndCaptureGo
         form_->PageControl1->SetActivePageIndex(0);
         session_->ClearCalls();
     }
+}
+
+// Two running copies of the window keep to their own working bitmaps: each capture, run alone
+// or while the other runs, gives the same grid frames, and closing one leaves the other's
+// bitmaps. Both are given the same working folder, as two copies of the program are.
+TEST_F(AppWindowTest, TwoWindowsCapturingAtOnceKeepToTheirOwnWorkingBitmaps) {
+    const String video = Video("clip.mpg", 12);
+    TForm1* other = CreateComponent<TForm1>(nullptr);
+    ScopeGuard freeOther([other] { other->Free(); });
+    other->WorkingFiles() = TWorkingFiles({Path("temp")});
+    other->Show();
+    Pump();
+    TForm1* const windows[] = {form_, other};
+    for (int w = 0; w < 2; ++w) {
+        TForm1* f = windows[w];
+        user::DialogAnswer answer;
+        answer.accepted = true;
+        answer.fileName = video;
+        session_->QueueDialogAnswer(answer);
+        f->sktempButton1Click(f->Button1);
+        f->skRadioButton3->SetChecked(true); // 2x2
+        f->skRadioButton3Click(f->skRadioButton3);
+        for (int cell = 0; cell < 4; ++cell) // 1..4 s in the first, 6..9 s in the second
+            f->CellPositions[size_t(CellIndex(cell / 2, cell % 2))] = 1 + cell + 5 * w;
+        f->skButton7Click(f->skButton7);
+        f->skSpinEdit2->SetText("3");
+        f->skSpinEdit1->SetText("2");
+    }
+    // The frame number each tile of grid frames 1 and 2 shows.
+    auto tiles = [](TForm1* f) {
+        std::vector<int> numbers;
+        for (int k = 1; k <= 2; ++k) {
+            ObjectPtr<TBitmap> grid(CreateObject<TBitmap>());
+            grid->LoadFromFile(f->WorkingFiles().FileName(k));
+            for (int cell = 0; cell < 4; ++cell)
+                numbers.push_back(
+                    FrameNumberIn(grid.get(), (cell % 2) * 80, (cell / 2) * 60, 80, 60));
+        }
+        return numbers;
+    };
+    std::vector<int> alone[2];
+    for (int w = 0; w < 2; ++w) {
+        windows[w]->sktempButton6Click(windows[w]->Button6);
+        alone[w] = tiles(windows[w]);
+        ASSERT_EQ(alone[w].size(), 8u);
+    }
+    EXPECT_EQ(form_->WorkingFiles().Folder(), Path("temp") + "/");
+    EXPECT_EQ(other->WorkingFiles().Folder(), Path("temp") + "/2/");
+    // The second window's whole capture runs while the first one's is half way.
+    int idle = 0;
+    form_->OnStepIdle = [&] {
+        if (++idle == 20) other->sktempButton6Click(other->Button6);
+    };
+    form_->sktempButton6Click(form_->Button6);
+    form_->OnStepIdle = nullptr;
+    ASSERT_GE(idle, 20);
+    ASSERT_TRUE(MessageBoxes().empty()) << MessageBoxes()[0].text;
+    // Which of two neighbouring frames a seek lands on is the player's business; another
+    // cell's or window's frame lies 25 frames or more away.
+    for (int w = 0; w < 2; ++w) {
+        const std::vector<int> together = tiles(windows[w]);
+        for (size_t i = 0; i < 8; ++i)
+            EXPECT_NEAR(together[i], alone[w][i], 1) << "window " << w << ", tile " << i;
+    }
+    // Closing the second window deletes its own working bitmaps only.
+    other->Close();
+    Pump();
+    EXPECT_FALSE(other->WorkingFiles().Exists(1));
+    EXPECT_TRUE(form_->WorkingFiles().Exists(1));
+    EXPECT_TRUE(form_->WorkingFiles().Exists(2));
+    const std::vector<int> after = tiles(form_);
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_NEAR(after[i], alone[0][i], 1) << "tile " << i;
 }
 
 // A 4 x 4 grid captures all sixteen cells, and every cell frame has the brightness the bar

@@ -90,6 +90,28 @@ TEST_F(OutputFilesTest, ClosingDeletesNumbersZeroToTenThousandOnly) {
     EXPECT_TRUE(DirectoryExists(Path("temp")));
 }
 
+// Holders of the same candidate (copies of the program) each take a folder of their own and
+// keep it; one that is gone leaves its folder to the next, and each deletes only its own files.
+TEST_F(OutputFilesTest, EachHolderTakesAWorkingFolderOfItsOwn) {
+    auto first = std::make_unique<TWorkingFiles>(std::vector<String>{Path("temp")});
+    TWorkingFiles second({Path("temp")});
+    EXPECT_EQ(first->Prepare(), Path("temp") + "/");
+    EXPECT_EQ(second.Prepare(), Path("temp") + "/2/");
+    EXPECT_EQ(first->Prepare(), Path("temp") + "/");
+    for (TWorkingFiles* files : {first.get(), &second})
+        std::ofstream(files->FileName(1)) << "x";
+    second.DeleteRange(0, kLastWorkingFileNumber);
+    EXPECT_TRUE(first->Exists(1));
+    EXPECT_FALSE(second.Exists(1));
+    first.reset();
+    TWorkingFiles third({Path("temp")});
+    EXPECT_EQ(third.Prepare(), Path("temp") + "/");
+    // One that never took a folder deletes nothing.
+    TWorkingFiles idle({Path("temp")});
+    idle.DeleteRange(0, kLastWorkingFileNumber);
+    EXPECT_TRUE(third.Exists(1));
+}
+
 // A working folder that fills up during capture: the failure names the working bitmap and the
 // system's reason, not only that a stream could not be written.
 TEST_F(OutputFilesTest, AWorkingBitmapThatCannotBeWrittenIsNamedWithTheReason) {
