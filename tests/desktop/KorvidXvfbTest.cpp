@@ -140,6 +140,45 @@ protected:
                         .c_str());
     }
 
+    // Starts the program as a user does and finds its window and client area.
+    void StartProgram() {
+        program_ = fork();
+        if (program_ == 0) {
+            setenv("DISPLAY", testDisplay, 1);
+            setenv("KORVID_SKIP_SETUP", "1", 1);
+            setenv("KORVID_BUILD_DIR", KORVID_BUILD_DIR, 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("PATH", (dir_.File("bin") + ":" + getenv("PATH")).c_str(), 1);
+            execlp("bash", "bash", KORVID_SOURCE_DIR "/scripts/run.sh",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return !(window_ = X("search --onlyvisible --name '^Varnelo  -  V 1.2$'")).empty();
+            },
+            60))
+            << "the window did not appear";
+        window_ = window_.substr(0, window_.find('\n'));
+        // The window's client area lies inside whatever frame of its own it has.
+        std::string geometry = X("getwindowgeometry --shell " + window_);
+        int w = 0, h = 0;
+        std::sscanf(geometry.substr(geometry.find("WIDTH=")).c_str(), "WIDTH=%d", &w);
+        std::sscanf(geometry.substr(geometry.find("HEIGHT=")).c_str(), "HEIGHT=%d", &h);
+        ASSERT_GE(w, 951);
+        dx_ = (w - 951) / 2;
+        dy_ = h - 612 - dx_;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    // The whole screen: the window and any box it shows.
+    void ScreenShot(const char* name) {
+        const char* out = std::getenv("KORVID_SCREENSHOT_DIR");
+        if (!out) return;
+        std::system((std::string("DISPLAY=") + testDisplay + " import -window root '" +
+                     (fs::path(out) / name).string() + "' >/dev/null 2>&1")
+                        .c_str());
+    }
+
     XvfbServer server_;
     std::unique_ptr<user::DisplayBackend> backend_;
     test_support::WindowManager wm_;
@@ -154,32 +193,9 @@ TEST_F(KorvidXvfbTest, OpenPositionCaptureAndSaveBoth) {
     const std::string video = dir_.File("clip.mpg");
     fixtures::MovieDesc clip{.container = "mpeg", .frames = 20 * 25};
     fixtures::WriteMovie(video, clip);
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
 
-    program_ = fork();
-    if (program_ == 0) {
-        setenv("DISPLAY", testDisplay, 1);
-        setenv("KORVID_SKIP_SETUP", "1", 1);
-        setenv("KORVID_BUILD_DIR", KORVID_BUILD_DIR, 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("PATH", (dir_.File("bin") + ":" + getenv("PATH")).c_str(), 1);
-        execlp("bash", "bash", KORVID_SOURCE_DIR "/scripts/run.sh", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    ASSERT_TRUE(WaitFor(
-        [&] { return !(window_ = X("search --onlyvisible --name '^Varnelo  -  V 1.2$'")).empty(); },
-        60))
-        << "the window did not appear";
-    window_ = window_.substr(0, window_.find('\n'));
-    // The window's client area lies inside whatever frame of its own it has.
-    std::string geometry = X("getwindowgeometry --shell " + window_);
-    int w = 0, h = 0;
-    std::sscanf(geometry.substr(geometry.find("WIDTH=")).c_str(), "WIDTH=%d", &w);
-    std::sscanf(geometry.substr(geometry.find("HEIGHT=")).c_str(), "HEIGHT=%d", &h);
-    ASSERT_GE(w, 951);
-    dx_ = (w - 951) / 2;
-    dy_ = h - 612 - dx_;
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-
+    ClickAt(centres_["open"]);
     ClickAt(centres_["open"]);
     ASSERT_TRUE(WaitFor([&] { return !X("search --onlyvisible --name '^Open$'").empty(); }, 15));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -226,6 +242,62 @@ TEST_F(KorvidXvfbTest, OpenPositionCaptureAndSaveBoth) {
                      "-of csv=p=0 '" +
                      avi + "'"),
               "rawvideo,30/11,6");
+}
+
+// A GIF opened as the video gives its own name as the GIF's default: Save to GIF refuses to
+// write over it, in a box that wraps the long name and stays on the screen, and the video
+// stays as it was. KORVID_SCREENSHOT_DIR receives the screen with the box.
+TEST_F(KorvidXvfbTest, SaveToGifOntoTheOpenVideoIsRefusedInABoxOnTheScreen) {
+    if (!Have("ffmpeg")) GTEST_SKIP() << "ffmpeg is missing";
+    const std::string clip = dir_.File("clip.mpg");
+    fixtures::MovieDesc desc{.container = "mpeg", .frames = 10 * 25};
+    fixtures::WriteMovie(clip, desc);
+    const std::string video = dir_.File("holiday-by-the-sea-" + std::string(160, 'x') + ".gif");
+    ASSERT_EQ(Output("ffmpeg -v error -i '" + clip + "' -r 10 '" + video + "' && echo ok"), "ok");
+    const std::string sum = "md5sum < '" + video + "'";
+    const std::string before = Output(sum);
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+
+    ClickAt(centres_["open"]);
+    ASSERT_TRUE(WaitFor([&] { return !X("search --onlyvisible --name '^Open$'").empty(); }, 15));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    X("key End");
+    X("key --repeat 40 BackSpace");
+    X("type --delay 5 '" + video + "'");
+    X("key Return");
+    std::this_thread::sleep_for(Paced(9)); // the player's fixed waits: 3 to 7 s
+    ClickAt(centres_["next"]);
+    ClickAt(centres_["frames"]);
+    X("key End");
+    X("key --repeat 5 BackSpace");
+    X("type 5");
+    ClickAt(centres_["capture"]);
+    std::this_thread::sleep_for(Paced(15));
+    // Save to GIF does not start while the capture runs: clicked until the box comes. (The
+    // box is captioned with the program's title.)
+    std::string box;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            box = X("search --onlyvisible --name '^Varnelo$'");
+            if (box.empty()) ClickAt(centres_["savegif"]);
+            return !box.empty();
+        },
+        60))
+        << "no box came";
+    box = box.substr(0, box.find('\n'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ScreenShot("refused-save.png");
+    std::string geometry = X("getwindowgeometry --shell " + box);
+    int x = -1, w = 0;
+    std::sscanf(geometry.substr(geometry.find("X=")).c_str(), "X=%d", &x);
+    std::sscanf(geometry.substr(geometry.find("WIDTH=")).c_str(), "WIDTH=%d", &w);
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x + w, 1280);
+    EXPECT_LE(w, 640);
+    X("key --window " + box + " Return");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(X("search --onlyvisible --name '^Varnelo$'").empty());
+    EXPECT_EQ(Output(sum), before);
 }
 
 } // namespace
