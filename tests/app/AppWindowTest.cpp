@@ -186,8 +186,11 @@ TEST_F(AppWindowTest, TheWholeRoadOnATwoByTwoGrid) {
     EXPECT_NE(String(kHelpText).find("It plays for a few seconds; then every cell shows the "
                                      "picture on show at that moment and starts there."),
               String::npos);
+    // (The video plays on between the position read and the grab.)
     EXPECT_GT(form_->CellPositions[0], 1.0);
-    EXPECT_NEAR(FrameNumberIn(first->Picture()->Bitmap()), form_->CellPositions[0] * kFps, 1);
+    EXPECT_GT(FrameNumberIn(first->Picture()->Bitmap()), kFps);
+    EXPECT_NEAR(FrameNumberIn(first->Picture()->Bitmap()), form_->CellPositions[0] * kFps,
+                kFps / 2);
     const String label = form_->CellLabels[0]->Caption();
     for (int i = 0; i < kCellCount; ++i) {
         EXPECT_EQ(form_->CellLabels[size_t(i)]->Caption(), label);
