@@ -23,13 +23,14 @@ void TForm1::FormCreate(TObject* Sender) {
 }
 
 void TForm1::FormClose(TObject* Sender, TCloseAction& Action) {
+    closing_ = true;
     workingFiles_.DeleteRange(0, kLastWorkingFileNumber);
 }
 
 void TForm1::sktempButton2Click(TObject* Sender) {
     // Closing the movie under a running step would leave that step to re-enable the buttons
     // of a movie that is gone.
-    if (!ActiveMovie1->ShowControls()) return;
+    if (StepRunning()) return;
     skButton5->SetEnabled(false);
     skButton6->SetEnabled(false);
     skEdit2->SetEnabled(false);
@@ -106,6 +107,8 @@ int TForm1::CheckedGridSize() const {
 
 void TForm1::Pump() {
     Application->ProcessMessages();
+    // Closed meanwhile: the step stops before its next frame, and the loop ends with it.
+    if (closing_) throw EAbort();
     if (OnStepIdle) OnStepIdle();
 }
 

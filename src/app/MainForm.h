@@ -153,7 +153,7 @@ private:
     TFormSpinEdit* MakeSpin(TWinControl* parent, int left, int top, int min, int max, int step,
                             int value, const String& label);
 
-    // Dispatches pending messages.
+    // Dispatches pending messages; raises EAbort once the window has been closed meanwhile.
     void Pump();
     // Sleeps on the kernel clock as one of the fixed waits.
     void FixedSleep(DWORD ms);
@@ -178,10 +178,13 @@ private:
     // A step that moves the player or reads or writes the working bitmaps marks itself
     // running by hiding the movie's control bar, and refuses to start while the bar is
     // hidden: the steps dispatch messages as they go, and one started meanwhile would change
-    // what the running one works on. BeginStep answers false (and marks nothing) while
-    // another step runs; EndStep shows the bar again.
+    // what the running one works on. The player takes no mouse or keys meanwhile (a click on
+    // the video would play it). BeginStep answers false (and marks nothing) while another
+    // step runs; EndStep gives the player back, and once the window has been closed removes
+    // the working bitmaps the step may have left.
     bool BeginStep();
     void EndStep();
+    bool StepRunning();
     void BuildGif();
     // Loads the grid frame of list item index; a frame without a picture raises the message
     // that no picture was captured.
@@ -192,6 +195,8 @@ private:
     // The last message that the cell-position file could not be saved, empty once it was.
     String unsavedPositionsSaid_;
     Int64 fixedWaitMs_ = 0;
+    // The window has been closed: a running step stops at its next dispatch.
+    bool closing_ = false;
     // The GIF "Make GIF" last gave the preview (compared, never used) and what it was made of.
     const TGraphic* builtGif_ = nullptr;
     TGifBuildInputs builtGifInputs_;

@@ -12,7 +12,7 @@
 
 void TForm1::sktempButton6Click(TObject* Sender) {
     OpenProductPage(Handle());
-    if (!ActiveMovie1->ShowControls()) return;
+    if (StepRunning()) return;
     const int n = VisibleGridSize();
     // The fields and the working folder are settled first: a bad number or no folder that can
     // be written stops the step before anything is touched.
@@ -35,11 +35,11 @@ void TForm1::sktempButton6Click(TObject* Sender) {
     Button6->SetEnabled(false);
     PageControl1->SetEnabled(false);
     Button2->SetEnabled(false);
-    ActiveMovie1->SetShowControls(false);
+    BeginStep();
     // Whatever stops the capture on its way (a failed grab or file write), the window comes
     // back usable, as a finished capture leaves it.
     ScopeGuard giveBack([this] {
-        ActiveMovie1->SetShowControls(true);
+        EndStep();
         Button6->SetEnabled(true);
         SetSeekButtonsEnabled(true);
         PageControl1->SetEnabled(true);

@@ -17,13 +17,20 @@ const char* const kNoPictureCaptured =
 const char* const kNoGridFramesToSave = "There are no grid frames to save: capture frames first";
 
 bool TForm1::BeginStep() {
-    if (!ActiveMovie1->ShowControls()) return false;
+    if (StepRunning()) return false;
     ActiveMovie1->SetShowControls(false);
+    ActiveMovie1->SetEnabled(false);
     return true;
 }
 
 void TForm1::EndStep() {
+    ActiveMovie1->SetEnabled(true);
     ActiveMovie1->SetShowControls(true);
+    if (closing_) workingFiles_.DeleteRange(0, kLastWorkingFileNumber);
+}
+
+bool TForm1::StepRunning() {
+    return !ActiveMovie1->ShowControls();
 }
 
 bool TForm1::AnyGridFramePictured() {

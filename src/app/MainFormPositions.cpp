@@ -21,11 +21,10 @@ template <class T, size_t N> int IndexOfSender(const std::array<T*, N>& cells, T
 void TForm1::sktempButton1Click(TObject* Sender) {
     OpenDialog1->SetFilter("video clips");
     OpenDialog1->SetFileName("*.mpg;*.mpeg;*.avi;*.wav;");
-    if (!ActiveMovie1->ShowControls()) return; // another step runs
-    if (!OpenDialog1->Execute()) return;
-    ActiveMovie1->SetShowControls(false);
+    if (StepRunning()) return;
+    if (!OpenDialog1->Execute() || !BeginStep()) return;
     // A player that fails on the way leaves the bar shown, so the other steps can start.
-    ScopeGuard showBar([this] { ActiveMovie1->SetShowControls(true); });
+    ScopeGuard showBar([this] { EndStep(); });
     SetSeekButtonsEnabled(false);
     Button1->SetEnabled(false);
 
@@ -63,7 +62,7 @@ void TForm1::sktempButton1Click(TObject* Sender) {
     // comes: it is put back as "Close" leaves it, and the user is told.
     if (ActiveMovie1->OpenState() != kOpenStateOpen) {
         const bool missing = ActiveMovie1->Player()->ErrorCode() == media::kErrorFileNotFound;
-        ActiveMovie1->SetShowControls(true);
+        EndStep();
         sktempButton2Click(this);
         if (missing) throw Exception("The file \"" + name + "\" does not exist");
         throw Exception("The file \"" + name + "\" cannot be opened as a video");
@@ -110,38 +109,45 @@ void TForm1::skRadioButton3Click(TObject* Sender) {
         ShowGridSize(0);
 }
 
+// A seek or a new cell start in the middle of a step would move the player under it.
 void TForm1::cimage11Click(TObject* Sender) {
     const int i = IndexOfSender(CellImages, Sender);
-    if (i < 0) return;
+    if (i < 0 || StepRunning()) return;
     ActiveMovie1->Pause();
     SeekTo(CellPositions[size_t(i)]);
 }
 
 void TForm1::sktempButton11Click(TObject* Sender) {
+    if (StepRunning()) return;
     ActiveMovie1->Pause();
     const double p = MoviePosition();
     if (p > 5) SeekTo(p - 5);
 }
 
 void TForm1::sktempButton12Click(TObject* Sender) {
+    if (StepRunning()) return;
     ActiveMovie1->Pause();
     SeekTo(MoviePosition() + 5);
 }
 
 void TForm1::skButton3Click(TObject* Sender) {
+    if (StepRunning()) return;
     ActiveMovie1->Pause();
     const double p = MoviePosition();
     if (p > 0.1) SeekTo(p - 0.1);
 }
 
 void TForm1::skButton2Click(TObject* Sender) {
+    if (StepRunning()) return;
     ActiveMovie1->Pause();
     SeekTo(MoviePosition() + 0.1);
 }
 
 void TForm1::cbutton11Click(TObject* Sender) {
     const int i = IndexOfSender(CellButtons, Sender);
-    if (i < 0) return;
+    // A step itself: it waits for the player, dispatching messages.
+    if (i < 0 || !BeginStep()) return;
+    ScopeGuard end([this] { EndStep(); });
     ActiveMovie1->Pause();
     const double p = MoviePosition();
     for (int k = 0; k < 5; ++k) {

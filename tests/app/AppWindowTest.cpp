@@ -598,6 +598,127 @@ TEST_F(AppWindowTest, CloseDuringAutoPositionsWaitsForTheStep) {
     EXPECT_NEAR(form_->CellPositions[0], 1.0, 1e-9); // 1/10 of the clip
 }
 
+// The window manager's close (Alt+F4) while Open, Auto Positions or a capture runs: the step
+// stops at its next wait, the loop ends and no working bitmap stays behind.
+class CloseDuringPlayerStep : public AppWindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CloseDuringPlayerStep, StopsTheStepAndLeavesNoWorkingBitmap) {
+    enum { kOpen, kAutoPositions, kCellFrames, kComposition };
+    const String video = Video("clip.mpg", 10);
+    int waits = 0;
+    if (GetParam() == kOpen) {
+        user::DialogAnswer answer;
+        answer.accepted = true;
+        answer.fileName = video;
+        session_->QueueDialogAnswer(answer);
+        EXPECT_EQ(CloseDuringStep(form_->Button1, [&] { return ++waits == 1; }), 0);
+        EXPECT_TRUE(WorkingBitmaps().empty());
+        return;
+    }
+    Open(video);
+    const double opened = form_->CellPositions[0];
+    if (GetParam() == kAutoPositions) {
+        EXPECT_EQ(CloseDuringStep(form_->skButton4, [&] { return ++waits == 1; }), 0);
+        // Not one cell was given its position.
+        for (double p : form_->CellPositions)
+            EXPECT_EQ(p, opened);
+        EXPECT_TRUE(WorkingBitmaps().empty());
+        return;
+    }
+    Click(form_->skRadioButton3); // 2x2
+    Click(form_->skButton7);
+    SetText(form_->skSpinEdit1, "3");
+    const char* at = GetParam() == kCellFrames ? "[1:1] 2/3" : "1/3 33%";
+    EXPECT_EQ(CloseDuringStep(form_->Button6, [&] { return form_->Label2->Caption() == at; }), 0);
+    EXPECT_EQ(form_->Label2->Caption(), at);
+    EXPECT_TRUE(WorkingBitmaps().empty());
+    EXPECT_EQ(form_->ListView1->Items()->Count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenAutoPositionsAndCapture, CloseDuringPlayerStep,
+                         ::testing::Values(0, 1, 2, 3));
+
+// What a user may do to the cells and the video while a step moves the player: click a cell
+// picture, its Reset Position, the video (which plays on a click), and choose from the
+// video's own menu with the keys. None of it reaches the player or the cells.
+class ClicksDuringAStep : public AppWindowTest {
+protected:
+    void ClickAround() {
+        // Not again from the waits of a handler a click started (the old Reset Position).
+        if (clicking_) return;
+        clicking_ = true;
+        ++rounds_;
+        Click(form_->CellImages[0]);
+        Click(form_->CellButtons[0]);
+        Click(form_->ActiveMovie1);
+        TPoint p = form_->ActiveMovie1->ClientToScreen(
+            Point(form_->ActiveMovie1->Width() / 2, form_->ActiveMovie1->Height() / 3));
+        session_->Click(p.x, p.y, user::native::Button::Right);
+        Pump();
+        session_->PressKey(VK_DOWN);
+        session_->PressKey(VK_RETURN);
+        Pump();
+        clicking_ = false;
+    }
+    int rounds_ = 0;
+    bool clicking_ = false;
+};
+
+TEST_F(ClicksDuringAStep, LeaveAutoPositionsAsAlone) {
+    Open(Video("clip.mpg", 10));
+    Click(form_->skRadioButton3); // 2x2
+    int waits = 0;
+    form_->OnStepIdle = [&] {
+        if (++waits % 3 == 1) ClickAround();
+    };
+    Click(form_->skButton4);
+    form_->OnStepIdle = nullptr;
+    ASSERT_GE(rounds_, 3);
+    ASSERT_TRUE(MessageBoxes().empty()) << MessageBoxes()[0].text;
+    for (int cell = 0; cell < 4; ++cell) {
+        const size_t i = size_t(CellIndex(cell / 2, cell % 2));
+        const double at = (cell + 1) * 2.0;
+        EXPECT_NEAR(form_->CellPositions[i], at, 1e-9) << cell;
+        EXPECT_EQ(form_->CellLabels[i]->Caption(), FloatToStrF(at, ffFixed, 5, 2) + "s");
+        EXPECT_EQ(FrameNumberIn(form_->CellImages[i]->Picture()->Bitmap()), int(at) * kFps)
+            << "cell " << cell;
+    }
+    ExpectReadyToCapture();
+}
+
+TEST_F(ClicksDuringAStep, LeaveACaptureAsAlone) {
+    Open(Video("clip.mpg", 10));
+    Click(form_->skRadioButton3); // 2x2
+    const double starts[] = {1, 3, 5, 7};
+    for (int cell = 0; cell < 4; ++cell)
+        form_->CellPositions[size_t(CellIndex(cell / 2, cell % 2))] = starts[cell];
+    Click(form_->skButton7);
+    SetText(form_->skSpinEdit2, "3");
+    SetText(form_->skSpinEdit1, "3");
+    int waits = 0;
+    form_->OnStepIdle = [&] {
+        if (++waits % 9 == 4) ClickAround();
+    };
+    Click(form_->Button6);
+    form_->OnStepIdle = nullptr;
+    ASSERT_GE(rounds_, 4);
+    ASSERT_TRUE(MessageBoxes().empty()) << MessageBoxes()[0].text;
+    for (int cell = 0; cell < 4; ++cell)
+        EXPECT_EQ(form_->CellPositions[size_t(CellIndex(cell / 2, cell % 2))], starts[cell]);
+    ASSERT_EQ(form_->ListView1->Items()->Count(), 3);
+    for (int k = 1; k <= 3; ++k) {
+        ObjectPtr<TBitmap> grid(CreateObject<TBitmap>());
+        grid->LoadFromFile(form_->WorkingFiles().FileName(k));
+        for (int cell = 0; cell < 4; ++cell) {
+            const int want = int(std::floor((starts[cell] + k / 3.0) * kFps + 1e-6));
+            EXPECT_EQ(FrameNumberIn(grid.get(), (cell % 2) * 80, (cell / 2) * 60, 80, 60), want)
+                << "step " << k << " cell " << cell;
+        }
+    }
+    EXPECT_EQ(form_->ActiveMovie1->PlayState(), kPlayStatePaused);
+    ExpectReadyToCapture();
+}
+
 // A file without video: capture finds no picture, and Make GIF and both saves say so
 // instead of failing on the empty frames; nothing is written.
 TEST_F(AppWindowTest, AFileWithoutVideoCapturesNoPictureAndTheOutputStepsSaySo) {

@@ -6,10 +6,13 @@
 #include "gif/GIFGraphic.h"
 #include "platform/headless/Headless.h"
 #include "platform/kernel/Clock.h"
+#include "platform/user/NativeEvents.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace apptest {
@@ -41,6 +44,37 @@ protected:
         TPoint p = control->ClientToScreen(Point(control->Width() / 2, control->Height() / 2));
         session_->Click(p.x, p.y);
         Pump();
+    }
+    // Clicks a step's button and runs the program's own loop. At the step's first wait for
+    // which closeNow answers true, the window manager asks the window to close (Alt+F4).
+    // Answers how many waits the step made after that; the loop has ended on return.
+    int CloseDuringStep(TControl* step, const std::function<bool()>& closeNow) {
+        bool closed = false;
+        int after = 0;
+        form_->OnStepIdle = [&] {
+            if (closed) {
+                ++after;
+            } else if (closeNow()) {
+                closed = true;
+                user::native::CloseRequested(form_->Handle());
+            }
+        };
+        TPoint p = step->ClientToScreen(Point(step->Width() / 2, step->Height() / 2));
+        session_->Click(p.x, p.y);
+        app_->Run();
+        form_->OnStepIdle = nullptr;
+        EXPECT_TRUE(closed) << "the step ended before the window was closed";
+        EXPECT_TRUE(app_->Terminated());
+        return after;
+    }
+    // The working bitmaps left in the folder of the test's working files.
+    std::vector<std::string> WorkingBitmaps() {
+        std::vector<std::string> names;
+        const std::filesystem::path folder(form_->WorkingFiles().Folder().c_str());
+        if (!std::filesystem::exists(folder)) return names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        return names;
     }
     std::vector<headless::RecordedCall> MessageBoxes() {
         std::vector<headless::RecordedCall> boxes;

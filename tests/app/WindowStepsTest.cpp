@@ -209,6 +209,31 @@ TEST_F(WindowSteps, AStepClickedWhileAnotherRunsDoesNotStart) {
         }
 }
 
+// The window manager's close (Alt+F4) while an output step runs: the step stops at its next
+// frame, the loop ends, the working bitmaps go and the file saved before stays byte for byte
+// with nothing left beside it.
+class CloseDuringOutputStep : public WindowSteps, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CloseDuringOutputStep, StopsTheStepAndKeepsTheFileSavedBefore) {
+    Captured({Solid(0), Solid(1), Solid(2), Solid(3), Solid(4), Solid(5)});
+    std::ofstream(Path("out.gif")) << "the GIF saved before";
+    std::ofstream(Path("out.avi")) << "the AVI saved before";
+    TControl* step = std::vector<TControl*>{form_->Button9, form_->Button7,
+                                            form_->skButton5}[size_t(GetParam())];
+    SCOPED_TRACE(static_cast<TskButton*>(step)->Caption());
+    int frames = 0;
+    EXPECT_EQ(CloseDuringStep(step, [&] { return ++frames == 2; }), 0);
+    EXPECT_NE(form_->Label2->Caption(), "Build Animation GIF Finished");
+    EXPECT_NE(form_->Label2->Caption(), "Build/Save AVI Finished");
+    EXPECT_TRUE(MessageBoxTexts().empty()) << MessageBoxTexts()[0];
+    EXPECT_TRUE(WorkingBitmaps().empty());
+    EXPECT_EQ(ReadAll(Path("out.gif")), "the GIF saved before");
+    EXPECT_EQ(ReadAll(Path("out.avi")), "the AVI saved before");
+    EXPECT_EQ(SortedNames(), (std::vector<std::string>{"out.avi", "out.gif", "temp"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(MakeGifAndBothSaves, CloseDuringOutputStep, ::testing::Values(0, 1, 2));
+
 // A disk that fills up while the GIF is saved: the message names the system's reason, the
 // GIF saved before stays byte for byte and nothing else is left beside it.
 TEST_F(WindowSteps, AFailedSaveToGifKeepsTheFileSavedBefore) {
