@@ -46,6 +46,7 @@ void TForm1::sktempButton2Click(TObject* Sender) {
         b->SetEnabled(false);
     Button1->SetEnabled(true);
     Button2->SetEnabled(false);
+    ForgetCapture();
     ActiveMovie1->Close();
     Label1->SetCaption("Waiting ...");
 }
@@ -161,6 +162,13 @@ void TForm1::SetSeekButtonsEnabled(bool enabled) {
 
 bool TForm1::ItemSkipped(int index) const {
     return ListView1->Items()->Item(index)->Caption().find("[X]") != String::npos;
+}
+
+int TForm1::ListedFrameCount() const {
+    int listed = 0;
+    for (int i = 0; i < ListView1->Items()->Count(); ++i)
+        listed += ItemSkipped(i) ? 0 : 1;
+    return listed;
 }
 
 void TForm1::ShowProgress(int index, int count) {

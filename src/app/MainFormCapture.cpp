@@ -6,6 +6,7 @@
 #include "app/ProductPage.h"
 #include "framework/MessageDialogs.h"
 #include "movie/ActiveMovie.h"
+#include "platform/media/PlayerDispatch.h"
 #include "rtl/Conversion.h"
 #include "rtl/Files.h"
 #include "rtl/ScopeGuard.h"
@@ -13,6 +14,10 @@
 void TForm1::sktempButton6Click(TObject* Sender) {
     OpenProductPage(Handle());
     if (StepRunning()) return;
+    // Sound alone would be captured in full, every wait, for frames without a picture.
+    if (ActiveMovie1->GetIntegerProp(media::dispid::ImageSourceWidth) <= 0)
+        throw Exception("The file \"" + Edit1->Text() +
+                        "\" has no video: there are no frames to capture");
     const int n = VisibleGridSize();
     // The fields and the working folder are settled first: a bad number or no folder that can
     // be written stops the step before anything is touched.
@@ -88,6 +93,13 @@ void TForm1::sktempButton6Click(TObject* Sender) {
     ComposeGridFrames(workingFiles_, n, frames, hooks);
 
     ActiveMovie1OpenComplete(this);
+}
+
+void TForm1::ForgetCapture() {
+    ListView1->Items()->Clear();
+    ImageList1->Clear();
+    Image1->Picture()->Assign(nullptr);
+    builtGif_ = nullptr;
 }
 
 void TForm1::ListView1Click(TObject* Sender) {

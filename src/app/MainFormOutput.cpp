@@ -15,6 +15,8 @@
 const char* const kNoPictureCaptured =
     "No picture was captured: the grid frames are empty. Capture frames from a file with video";
 const char* const kNoGridFramesToSave = "There are no grid frames to save: capture frames first";
+const char* const kNoGridFramesToBuild =
+    "There are no grid frames to make a GIF of: capture frames first";
 
 bool TForm1::BeginStep() {
     if (StepRunning()) return false;
@@ -102,6 +104,8 @@ void TForm1::BuildGif() {
 void TForm1::sktempButton9Click(TObject* Sender) {
     if (!BeginStep()) return;
     ScopeGuard end([this] { EndStep(); });
+    // A GIF of no frames would be reported as built.
+    if (ListedFrameCount() == 0) throw Exception(kNoGridFramesToBuild);
     BuildGif();
 }
 
@@ -109,6 +113,7 @@ void TForm1::sktempButton7Click(TObject* Sender) {
     if (!BeginStep()) return;
     ScopeGuard end([this] { EndStep(); });
     CheckOutputName(Edit3->Text(), "GIF", Edit1->Text());
+    if (ListedFrameCount() == 0) throw Exception(kNoGridFramesToSave);
     BuildGif();
     TGraphic* gif = Image1->Picture()->Graphic();
     if (!gif || gif->Empty()) throw Exception(kNoGridFramesToSave);
@@ -134,11 +139,7 @@ void TForm1::skButton5Click(TObject* Sender) {
     settings.scale = OutputFrameDelay(skSpinEdit3->Text());
     settings.zoom = ZoomPercent(skSpinEdit4->Text());
     // With every item left out the file saved before would give way to a video of no frames.
-    const int items = ListView1->Items()->Count();
-    int listed = 0;
-    for (int i = 0; i < items; ++i)
-        listed += ItemSkipped(i) ? 0 : 1;
-    if (listed == 0) throw Exception(kNoGridFramesToSave);
+    if (ListedFrameCount() == 0) throw Exception(kNoGridFramesToSave);
     TAviFrameSource source;
     source.count = [this] { return ListView1->Items()->Count(); };
     source.skipped = [this](int i) { return ItemSkipped(i); };

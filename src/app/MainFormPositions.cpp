@@ -28,6 +28,7 @@ void TForm1::sktempButton1Click(TObject* Sender) {
     SetSeekButtonsEnabled(false);
     Button1->SetEnabled(false);
 
+    ForgetCapture();
     const String name = OpenDialog1->FileName();
     Edit1->SetText(name);
     Edit3->SetText(ChangeFileExt(name, ".gif"));

@@ -306,13 +306,10 @@ TEST_F(AppWindowTest, TheWholeRoadOnATwoByTwoGrid) {
     form_->ListView1Click(form_->ListView1);
     EXPECT_EQ(form_->Image1->Picture()->Width(), 160);
 
-    // "Close" leaves "Make GIF" working on the last capture.
     Click(form_->Button2);
     EXPECT_TRUE(form_->Button1->Enabled());
     EXPECT_FALSE(form_->skButton5->Enabled());
     EXPECT_TRUE(form_->Button9->Enabled());
-    Click(form_->Button9);
-    EXPECT_EQ(form_->Label2->Caption(), "Build Animation GIF Finished");
 
     form_->Close();
     Pump();
@@ -719,9 +716,9 @@ TEST_F(ClicksDuringAStep, LeaveACaptureAsAlone) {
     ExpectReadyToCapture();
 }
 
-// A file without video: capture finds no picture, and Make GIF and both saves say so
-// instead of failing on the empty frames; nothing is written.
-TEST_F(AppWindowTest, AFileWithoutVideoCapturesNoPictureAndTheOutputStepsSaySo) {
+// A file without video: Capture Frames says so at once (no wait, no position file), and Make
+// GIF and both saves find no grid frames; nothing is written.
+TEST_F(AppWindowTest, AFileWithoutVideoIsRefusedByCaptureAndTheOutputStepsSaySo) {
     String sound = Path("sound.wav");
     fixtures::WriteMovie(sound, {.container = "wav",
                                  .video = fixtures::Video::None,
@@ -732,20 +729,58 @@ TEST_F(AppWindowTest, AFileWithoutVideoCapturesNoPictureAndTheOutputStepsSaySo) 
     Click(form_->skRadioButton3); // 2x2
     Click(form_->skButton7);
     SetText(form_->skSpinEdit1, "2");
+    const Int64 waited = form_->FixedWaitMs();
     Click(form_->Button6);
-    ASSERT_TRUE(MessageBoxes().empty()) << MessageBoxes()[0].text;
-    ASSERT_EQ(form_->ListView1->Items()->Count(), 2);
-    for (TControl* step :
-         std::initializer_list<TControl*>{form_->Button9, form_->Button7, form_->skButton5}) {
+    EXPECT_EQ(MessageBoxTexts(),
+              std::vector<String>{"The file \"" + sound +
+                                  "\" has no video: there are no frames to capture"});
+    EXPECT_EQ(form_->FixedWaitMs(), waited);
+    EXPECT_FALSE(FileExists(Path("sound.ini")));
+    EXPECT_EQ(form_->ListView1->Items()->Count(), 0);
+    for (TControl* step : std::initializer_list<TControl*>{form_->Button9, form_->Button7}) {
         session_->ClearCalls();
+        step->SetEnabled(true);
         Click(step);
-        auto boxes = MessageBoxes();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, kNoPictureCaptured);
+        EXPECT_EQ(MessageBoxTexts().size(), 1u);
     }
     EXPECT_FALSE(FileExists(Path("sound.gif")));
     EXPECT_FALSE(FileExists(Path("sound_thumb.avi")));
     ExpectReadyToCapture();
+}
+
+// The grid frames of a capture belong to its video: Close, or opening another video, ends
+// their list, so the saves have nothing to write under the new video's name until it is
+// captured.
+TEST_F(AppWindowTest, ACaptureEndsWithItsVideo) {
+    Open(Video("first.mpg", 2));
+    Click(form_->skRadioButton3); // 2x2
+    Click(form_->skButton7);
+    SetText(form_->skSpinEdit1, "2");
+    Click(form_->Button6);
+    ASSERT_EQ(form_->ListView1->Items()->Count(), 2);
+    Click(form_->Button9);
+    ASSERT_EQ(form_->Label2->Caption(), "Build Animation GIF Finished");
+
+    Click(form_->Button2);
+    EXPECT_EQ(form_->ListView1->Items()->Count(), 0);
+    EXPECT_EQ(form_->ImageList1->Count(), 0);
+    EXPECT_EQ(form_->Image1->Picture()->Graphic(), nullptr);
+    form_->PageControl1->SetActivePageIndex(0);
+    Pump();
+    Open(Video("second.mpg", 2));
+    ASSERT_TRUE(MessageBoxes().empty()) << MessageBoxes()[0].text;
+    EXPECT_EQ(form_->Edit3->Text(), Path("second.gif"));
+    Click(form_->skButton7);
+    for (auto [step, message] :
+         {std::pair<TControl*, const char*>{form_->Button9, "There are no grid frames to make a "
+                                                            "GIF of: capture frames first"},
+          std::pair<TControl*, const char*>{form_->Button7, "There are no grid frames to save: "
+                                                            "capture frames first"}}) {
+        session_->ClearCalls();
+        Click(step);
+        EXPECT_EQ(MessageBoxTexts(), std::vector<String>{message});
+    }
+    EXPECT_FALSE(FileExists(Path("second.gif")));
 }
 
 // The player's own menu can put the video in full screen; Esc brings the window back.

@@ -136,7 +136,7 @@ TEST_F(WindowSteps, EmptyGridFramesGiveTheMessageAndWriteNothing) {
 }
 
 // With every item left out (or none captured) neither save has a frame to write: both say so
-// and keep the files saved before.
+// and keep the files saved before; Make GIF says it has nothing to make.
 TEST_F(WindowSteps, NoListedFrameSavesNothing) {
     for (bool captured : {true, false}) {
         SCOPED_TRACE(captured ? "every item left out" : "no item");
@@ -156,6 +156,12 @@ TEST_F(WindowSteps, NoListedFrameSavesNothing) {
                 MessageBoxTexts(),
                 std::vector<String>{"There are no grid frames to save: capture frames first"});
         }
+        session_->ClearCalls();
+        Click(form_->Button9);
+        EXPECT_EQ(
+            MessageBoxTexts(),
+            std::vector<String>{"There are no grid frames to make a GIF of: capture frames first"});
+        EXPECT_NE(form_->Label2->Caption(), "Build Animation GIF Finished");
         // (Compared as a whole: a replaced file would print a video's bytes.)
         EXPECT_TRUE(ReadAll(Path("out.gif")) == "the GIF saved before");
         EXPECT_TRUE(ReadAll(Path("out.avi")) == "the AVI saved before");
