@@ -47,6 +47,12 @@ public:
     // How long a grab waits for the frame hook (and a capture for a seek to land), in
     // milliseconds of the kernel clock.
     static constexpr Cardinal kGrabWaitMs = 3000;
+    // A seek not landed this long into a grab's wait has stalled (a damaged file whose player
+    // gives up on its seeks after some seconds); from then on a grab waits only briefly for a
+    // seek, until one lands within that, so a run of grabs ends close to its own pace with the
+    // frames the file gives instead of the stall at every grab.
+    static constexpr Cardinal kSeekStallMs = 1000;
+    static constexpr Cardinal kStalledSeekWaitMs = 100;
 
     // Window: the component, whose window the frame hook posts to and which is the sender of
     // Completed.
@@ -136,6 +142,8 @@ private:
     // memory of the frame before, which is freed by then in the usual run of grabs).
     bool basicVideoHeld_ = false;
     PixelMemory imageBuffer_;
+    // A seek of the open movie stalled (see kSeekStallMs).
+    bool seeksStall_ = false;
 
     // The frame hook path.
     bool grabberAvailable_ = false;

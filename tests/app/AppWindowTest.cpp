@@ -24,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -781,6 +783,30 @@ TEST_F(AppWindowTest, ACaptureEndsWithItsVideo) {
         EXPECT_EQ(MessageBoxTexts(), std::vector<String>{message});
     }
     EXPECT_FALSE(FileExists(Path("second.gif")));
+}
+
+// A damaged AVI whose every seek stalls until the player gives up on it, about two seconds
+// later: a capture waits for that once, then goes on at its own pace with the frames the file
+// gives (waiting at every grab made 20 grabs take some 40 s).
+TEST_F(AppWindowTest, ACaptureWaitsOnceForSeeksThatStall) {
+    const String video = Path("stall.avi");
+    std::filesystem::copy_file(KORVID_CORPUS_DIR "/avi_media_open/seeks_stall.avi", video.c_str());
+    Open(video);
+    ASSERT_TRUE(MessageBoxes().empty()) << MessageBoxes()[0].text;
+    Click(form_->skRadioButton3); // 2x2
+    Click(form_->skButton7);
+    SetText(form_->skSpinEdit1, "5");
+    const Int64 fixedBefore = form_->FixedWaitMs();
+    const auto start = std::chrono::steady_clock::now();
+    Click(form_->Button6);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - start)
+                             .count();
+    ASSERT_TRUE(MessageBoxes().empty()) << MessageBoxes()[0].text;
+    EXPECT_EQ(form_->ListView1->Items()->Count(), 5);
+    // A generous bound: one stall is some 2 s, one at every grab some 38 s.
+    EXPECT_LT(elapsed - (form_->FixedWaitMs() - fixedBefore), 10000);
+    ExpectReadyToCapture();
 }
 
 // The player's own menu can put the video in full screen; Esc brings the window back.
