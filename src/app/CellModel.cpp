@@ -4,10 +4,22 @@
 #include "rtl/Conversion.h"
 #include "rtl/Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+TCellPictureSize CellPictureSize(int frameWidth, int frameHeight) {
+    if (frameWidth <= 0 || frameHeight <= 0) return {};
+    TCellPictureSize size{kCellPictureWidth,
+                          int(Int64(frameHeight) * kCellPictureWidth / frameWidth)};
+    if (size.height > kCellPictureHeight)
+        size = {int(Int64(frameWidth) * kCellPictureHeight / frameHeight), kCellPictureHeight};
+    size.width = std::max(size.width, 1);
+    size.height = std::max(size.height, 1);
+    return size;
+}
 
 String CellLabelText(double position) {
     return FloatToStrF(position, ffFixed, 5, 2) + "s";

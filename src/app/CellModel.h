@@ -17,6 +17,21 @@ constexpr int CellIndex(int row, int column) {
     return row * kCellRows + column;
 }
 
+// The box a cell picture is fitted into: the first cell picture's width, and the height that
+// leaves room below it for the cell's Reset Position before the next row begins.
+constexpr int kCellPictureWidth = 145;
+constexpr int kCellPictureHeight = 112;
+
+struct TCellPictureSize {
+    int width = 0;
+    int height = 0;
+};
+
+// A frame's size fitted into the cell box with its proportions kept (integer division): the
+// box's width, unless that makes it taller than the box (a portrait video); 0 x 0 for a frame
+// without pixels.
+TCellPictureSize CellPictureSize(int frameWidth, int frameHeight);
+
 // "12.50s": the start-time label of a cell.
 String CellLabelText(double position);
 

@@ -149,10 +149,11 @@ int TForm1::GrabToCell(TBitmap* frame) {
         frame->SetSize(0, 0);
         return 0;
     }
-    const int width = CellImages[0]->Width();
-    const int height = adjusted->Height() * width / adjusted->Width();
-    ::ResizeBitmap(frame, adjusted, width, height);
-    return height;
+    // Fitted into the cell's box: a portrait frame scaled to the box's width alone would run
+    // over the cells below, their labels and buttons.
+    const TCellPictureSize size = CellPictureSize(adjusted->Width(), adjusted->Height());
+    ::ResizeBitmap(frame, adjusted, size.width, size.height);
+    return size.height;
 }
 
 void TForm1::SetSeekButtonsEnabled(bool enabled) {

@@ -233,7 +233,7 @@ void TForm1::BuildCellPage() {
             const int left = kColumnLeft[c], top = kRowTop[r];
             const bool shown = r < 3 && c < 3;
             TImage* image = Make<TImage>(this, TabSheet2, ("cimage" + digits).c_str(), left, top,
-                                         i == 0 ? 145 : 110, 87);
+                                         i == 0 ? kCellPictureWidth : 110, 87);
             image->SetCursor(crHandPoint);
             image->SetAutoSize(true);
             image->OnClick = [this](TObject* s) { cimage11Click(s); };

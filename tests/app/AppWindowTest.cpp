@@ -809,6 +809,37 @@ TEST_F(AppWindowTest, ACaptureWaitsOnceForSeeksThatStall) {
     ExpectReadyToCapture();
 }
 
+// A portrait video's cell pictures are fitted into their cells: none runs over another cell's
+// picture, label or Reset Position, or over the grid-size radios.
+TEST_F(AppWindowTest, PortraitCellPicturesKeepToTheirCells) {
+    const String video = Path("tall.mpg");
+    fixtures::WriteMovie(video, {.container = "mpeg", .width = 96, .height = 160, .frames = 25});
+    Open(video);
+    Click(form_->skRadioButton7); // 4x4
+    const auto overlap = [](const TRect& a, const TRect& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    for (int i = 0; i < kCellCount; ++i) {
+        TImage* picture = form_->CellImages[size_t(i)];
+        SCOPED_TRACE(picture->Name());
+        EXPECT_EQ(picture->Width(), 96 * 112 / 160);
+        EXPECT_EQ(picture->Height(), 112);
+        const TRect mine = picture->BoundsRect();
+        // Its own button sits on its last row, as Open places it.
+        EXPECT_EQ(form_->CellButtons[size_t(i)]->Top(), mine.bottom - 1);
+        for (TControl* radio : std::initializer_list<TControl*>{
+                 form_->skRadioButton3, form_->skRadioButton4, form_->skRadioButton7})
+            EXPECT_FALSE(overlap(mine, radio->BoundsRect()));
+        for (int j = 0; j < kCellCount; ++j) {
+            if (j == i) continue;
+            for (TControl* other : std::initializer_list<TControl*>{form_->CellImages[size_t(j)],
+                                                                    form_->CellLabels[size_t(j)],
+                                                                    form_->CellButtons[size_t(j)]})
+                EXPECT_FALSE(overlap(mine, other->BoundsRect())) << other->Name();
+        }
+    }
+}
+
 // The player's own menu can put the video in full screen; Esc brings the window back.
 TEST_F(AppWindowTest, EscLeavesFullScreen) {
     Open(Video("clip.mpg", 2));

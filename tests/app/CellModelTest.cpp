@@ -21,6 +21,21 @@ TEST(CellModel, IndexIsRowMajorOverTheFourByFourModel) {
     EXPECT_EQ(CellIndex(3, 3), 15);
 }
 
+// Landscape frames take the box's width, portrait ones its height; proportions are kept.
+TEST(CellModel, FramesAreFittedIntoTheCellBox) {
+    struct Case {
+        int width, height;
+        int fittedWidth, fittedHeight;
+    };
+    for (Case c : {Case{160, 120, 145, 108}, Case{1920, 1080, 145, 81}, Case{1080, 1920, 63, 112},
+                   Case{100, 100, 112, 112}, Case{1280, 1024, 140, 112}, Case{40, 30, 145, 108},
+                   Case{4000, 10, 145, 1}, Case{0, 120, 0, 0}}) {
+        const TCellPictureSize size = CellPictureSize(c.width, c.height);
+        EXPECT_EQ(size.width, c.fittedWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(size.height, c.fittedHeight) << c.width << "x" << c.height;
+    }
+}
+
 TEST(CellModel, LabelShowsTwoDecimalsAndSeconds) {
     EXPECT_EQ(CellLabelText(12.5), "12.50s");
     EXPECT_EQ(CellLabelText(0), "0.00s");
