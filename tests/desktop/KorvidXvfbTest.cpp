@@ -80,6 +80,7 @@ std::map<std::string, TPoint> ControlCentres() {
         centres[name] = Point(p.x - origin.x, p.y - origin.y);
     };
     centre("open", Form1->Button1);
+    centre("grid4", Form1->skRadioButton7);
     centre("auto", Form1->skButton4);
     centre("next", Form1->skButton7);
     // The output page's controls are placed once that page shows.
@@ -123,24 +124,7 @@ protected:
         backend_.reset();
         server_.Stop();
     }
-    std::string X(const std::string& args) {
-        return Output(std::string("DISPLAY=") + testDisplay + " xdotool " + args + " 2>/dev/null");
-    }
-    // Clicks at a point of the window's client area.
-    void ClickAt(const TPoint& p) {
-        X("mousemove --window " + window_ + " " + std::to_string(p.x + dx_) + " " +
-          std::to_string(p.y + dy_) + " click 1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
-    void Shot(const char* name) {
-        const char* out = std::getenv("KORVID_SCREENSHOT_DIR");
-        if (!out) return;
-        std::system((std::string("DISPLAY=") + testDisplay + " import -window " + window_ + " '" +
-                     (fs::path(out) / name).string() + "' >/dev/null 2>&1")
-                        .c_str());
-    }
-
-    // Starts the program as a user does and finds its window and client area.
+    // Starts the program through scripts/run.sh and finds its window's client area.
     void StartProgram() {
         program_ = fork();
         if (program_ == 0) {
@@ -170,6 +154,35 @@ protected:
         dy_ = h - 612 - dx_;
         std::this_thread::sleep_for(std::chrono::seconds(1));
     }
+    // Opens a video through the dialog, as a user types its name, and waits for the player.
+    void OpenVideo(const std::string& video) {
+        ClickAt(centres_["open"]);
+        ASSERT_TRUE(
+            WaitFor([&] { return !X("search --onlyvisible --name '^Open$'").empty(); }, 15));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        X("key End");
+        X("key --repeat 40 BackSpace");
+        X("type --delay 10 '" + video + "'");
+        X("key Return");
+        std::this_thread::sleep_for(Paced(9)); // the player's fixed waits: 3 to 7 s
+    }
+    std::string X(const std::string& args) {
+        return Output(std::string("DISPLAY=") + testDisplay + " xdotool " + args + " 2>/dev/null");
+    }
+    // Clicks at a point of the window's client area.
+    void ClickAt(const TPoint& p) {
+        X("mousemove --window " + window_ + " " + std::to_string(p.x + dx_) + " " +
+          std::to_string(p.y + dy_) + " click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    void Shot(const char* name) {
+        const char* out = std::getenv("KORVID_SCREENSHOT_DIR");
+        if (!out) return;
+        std::system((std::string("DISPLAY=") + testDisplay + " import -window " + window_ + " '" +
+                     (fs::path(out) / name).string() + "' >/dev/null 2>&1")
+                        .c_str());
+    }
+
     // The whole screen: the window and any box it shows.
     void ScreenShot(const char* name) {
         const char* out = std::getenv("KORVID_SCREENSHOT_DIR");
@@ -194,16 +207,7 @@ TEST_F(KorvidXvfbTest, OpenPositionCaptureAndSaveBoth) {
     fixtures::MovieDesc clip{.container = "mpeg", .frames = 20 * 25};
     fixtures::WriteMovie(video, clip);
     ASSERT_NO_FATAL_FAILURE(StartProgram());
-
-    ClickAt(centres_["open"]);
-    ClickAt(centres_["open"]);
-    ASSERT_TRUE(WaitFor([&] { return !X("search --onlyvisible --name '^Open$'").empty(); }, 15));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    X("key End");
-    X("key --repeat 40 BackSpace");
-    X("type --delay 10 '" + video + "'");
-    X("key Return");
-    std::this_thread::sleep_for(Paced(9)); // the player's fixed waits: 3 to 7 s
+    ASSERT_NO_FATAL_FAILURE(OpenVideo(video));
     ClickAt(centres_["auto"]);
     std::this_thread::sleep_for(Paced(12));
     Shot("window-before-capture.png");
@@ -257,15 +261,7 @@ TEST_F(KorvidXvfbTest, SaveToGifOntoTheOpenVideoIsRefusedInABoxOnTheScreen) {
     const std::string sum = "md5sum < '" + video + "'";
     const std::string before = Output(sum);
     ASSERT_NO_FATAL_FAILURE(StartProgram());
-
-    ClickAt(centres_["open"]);
-    ASSERT_TRUE(WaitFor([&] { return !X("search --onlyvisible --name '^Open$'").empty(); }, 15));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    X("key End");
-    X("key --repeat 40 BackSpace");
-    X("type --delay 5 '" + video + "'");
-    X("key Return");
-    std::this_thread::sleep_for(Paced(9)); // the player's fixed waits: 3 to 7 s
+    ASSERT_NO_FATAL_FAILURE(OpenVideo(video));
     ClickAt(centres_["next"]);
     ClickAt(centres_["frames"]);
     X("key End");
@@ -298,6 +294,19 @@ TEST_F(KorvidXvfbTest, SaveToGifOntoTheOpenVideoIsRefusedInABoxOnTheScreen) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_TRUE(X("search --onlyvisible --name '^Varnelo$'").empty());
     EXPECT_EQ(Output(sum), before);
+}
+
+// A 1080x1920 video in the 4 x 4 grid, the window to look at: KORVID_SCREENSHOT_DIR receives it
+// as portrait.png (the window tests check where the pictures lie).
+TEST_F(KorvidXvfbTest, PortraitVideoInFourByFour) {
+    const std::string video = dir_.File("tall.mpg");
+    fixtures::WriteMovie(video, {.container = "mpeg", .width = 1080, .height = 1920, .frames = 25});
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(OpenVideo(video));
+    ClickAt(centres_["grid4"]);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Shot("portrait.png");
+    EXPECT_FALSE(X("search --onlyvisible --name '^Varnelo  -  V 1.2$'").empty());
 }
 
 } // namespace
