@@ -592,8 +592,14 @@ void TWinControl::Dispatch(TMessage& Message) {
     case CM_COLORCHANGED:
     case CM_FONTCHANGED:
     case CM_TEXTCHANGED:
-    case CM_ENABLEDCHANGED:
         Invalidate();
+        return;
+    case CM_ENABLEDCHANGED:
+        // The controls on it draw greyed while any parent is disabled: they repaint with it.
+        if (handle_)
+            RedrawWindow(handle_, nullptr, 0,
+                         RDW_INVALIDATE | RDW_ALLCHILDREN |
+                             (ControlStyle().Contains(csOpaque) ? 0 : RDW_ERASE));
         return;
     default:
         break;

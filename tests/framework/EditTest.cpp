@@ -1,6 +1,7 @@
 #include "ControlTestUtil.h"
 
 #include "framework/Edit.h"
+#include "framework/Panel.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/User.h"
 
@@ -384,6 +385,35 @@ TEST_F(EditTest, TextRectangleAndBorder) {
     edit_->Perform(EM_SETRECTNP, 0, 0); // back to the default
     edit_->Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&got));
     EXPECT_GT(got.right, 150);
+}
+
+// An edit draws its text grey while a parent is disabled, and in its own colour again once that
+// parent is enabled: the parent's change repaints the controls on it.
+TEST_F(EditTest, DrawsItsTextAsItsParentsAreEnabled) {
+    TPanel* panel = CreateComponent<TPanel>(form_);
+    panel->SetParent(form_);
+    panel->SetBounds(0, 40, 220, 40);
+    edit_->SetParent(panel);
+    edit_->SetBounds(4, 4, 200, 21);
+    edit_->SetText("WWWW");
+    Pump();
+    const HWND h = edit_->Handle();
+    const TRect r = edit_->TextRect();
+    auto darkest = [&] {
+        int least = 255;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.left + 30; ++x)
+                least =
+                    std::min<int>(least, headless::HeadlessBackend::WindowPixel(h, x, y) & 0xFF);
+        return least;
+    };
+    const int own = darkest();
+    panel->SetEnabled(false);
+    Pump();
+    EXPECT_GT(darkest(), own + 40);
+    panel->SetEnabled(true);
+    Pump();
+    EXPECT_EQ(darkest(), own);
 }
 
 TEST_F(EditTest, PaintsTextCaretAndSelection) {
