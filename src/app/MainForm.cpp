@@ -158,7 +158,7 @@ int TForm1::GrabToCell(TBitmap* frame) {
 
 void TForm1::SetSeekButtonsEnabled(bool enabled) {
     for (TFormButton* b : {skButton3, Button11, Button12, skButton2})
-        b->SetEnabled(enabled);
+        SetStepEnabled(b, enabled);
 }
 
 bool TForm1::ItemSkipped(int index) const {

@@ -17,6 +17,8 @@
 
 #include <array>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class TActiveMovie;
 class TOrImage;
@@ -187,9 +189,13 @@ private:
     // the video would play it). BeginStep answers false (and marks nothing) while another
     // step runs; EndStep gives the player back, and once the window has been closed removes
     // the working bitmaps the step may have left.
+    // The buttons of the steps, the seeks and the output names look disabled meanwhile, as
+    // they refuse a click; what the running step sets for them (SetStepEnabled) shows once it
+    // ends.
     bool BeginStep();
     void EndStep();
     bool StepRunning();
+    void SetStepEnabled(TControl* control, bool enabled);
     void BuildGif();
     // Loads the grid frame of list item index; a frame without a picture raises the message
     // that no picture was captured.
@@ -202,6 +208,8 @@ private:
     Int64 fixedWaitMs_ = 0;
     // The window has been closed: a running step stops at its next dispatch.
     bool closing_ = false;
+    // While a step runs: the buttons it disabled, each with the state it shows afterwards.
+    std::vector<std::pair<TControl*, bool>> stepButtons_;
     // The GIF "Make GIF" last gave the preview (compared, never used) and what it was made of.
     const TGraphic* builtGif_ = nullptr;
     TGifBuildInputs builtGifInputs_;

@@ -31,15 +31,6 @@ void TForm1::sktempButton6Click(TObject* Sender) {
         MessageDlg(unsaved, mtWarning, TMsgDlgButtons{mbOK}, 0);
     unsavedPositionsSaid_ = unsaved;
 
-    SetSeekButtonsEnabled(false);
-    for (TControl* c : std::initializer_list<TControl*>{Button9, Button7, skButton5, Button8,
-                                                        skButton6, skEdit2, Edit3})
-        c->SetEnabled(true);
-    ListView1->Items()->Clear();
-    ImageList1->Clear();
-    Button6->SetEnabled(false);
-    PageControl1->SetEnabled(false);
-    Button2->SetEnabled(false);
     BeginStep();
     // Whatever stops the capture on its way (a failed grab or file write), the window comes
     // back usable, as a finished capture leaves it.
@@ -50,6 +41,15 @@ void TForm1::sktempButton6Click(TObject* Sender) {
         PageControl1->SetEnabled(true);
         Button2->SetEnabled(true);
     });
+    SetSeekButtonsEnabled(false);
+    for (TControl* c : std::initializer_list<TControl*>{Button9, Button7, skButton5, Button8,
+                                                        skButton6, skEdit2, Edit3})
+        SetStepEnabled(c, true);
+    ListView1->Items()->Clear();
+    ImageList1->Clear();
+    SetStepEnabled(Button6, false);
+    PageControl1->SetEnabled(false);
+    SetStepEnabled(Button2, false);
 
     int counter = 0;
     for (int row = 1; row <= n; ++row)

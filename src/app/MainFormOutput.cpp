@@ -22,10 +22,29 @@ bool TForm1::BeginStep() {
     if (StepRunning()) return false;
     ActiveMovie1->SetShowControls(false);
     ActiveMovie1->SetEnabled(false);
+    std::vector<TControl*> buttons{Button1,   Button2,  Button6,   skButton4, skButton3,
+                                   Button11,  Button12, skButton2, Button9,   Button7,
+                                   skButton5, Button8,  skButton6};
+    buttons.insert(buttons.end(), CellButtons.begin(), CellButtons.end());
+    for (TControl* b : buttons) {
+        stepButtons_.emplace_back(b, b->Enabled());
+        b->SetEnabled(false);
+    }
     return true;
 }
 
+void TForm1::SetStepEnabled(TControl* control, bool enabled) {
+    for (auto& [button, after] : stepButtons_)
+        if (button == control) {
+            after = enabled;
+            return;
+        }
+    control->SetEnabled(enabled);
+}
+
 void TForm1::EndStep() {
+    for (auto [button, after] : std::exchange(stepButtons_, {}))
+        button->SetEnabled(after);
     ActiveMovie1->SetEnabled(true);
     ActiveMovie1->SetShowControls(true);
     if (closing_) workingFiles_.DeleteRange(0, kLastWorkingFileNumber);

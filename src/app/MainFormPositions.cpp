@@ -26,7 +26,7 @@ void TForm1::sktempButton1Click(TObject* Sender) {
     // A player that fails on the way leaves the bar shown, so the other steps can start.
     ScopeGuard showBar([this] { EndStep(); });
     SetSeekButtonsEnabled(false);
-    Button1->SetEnabled(false);
+    SetStepEnabled(Button1, false);
 
     ForgetCapture();
     const String name = OpenDialog1->FileName();
@@ -38,12 +38,12 @@ void TForm1::sktempButton1Click(TObject* Sender) {
     ActiveMovie1->SetFGrabber_Enabled(false);
     ActiveMovie1->Open();
 
-    Button1->SetEnabled(false);
-    Button6->SetEnabled(true);
+    SetStepEnabled(Button1, false);
+    SetStepEnabled(Button6, true);
     skButton7->SetEnabled(true);
-    Button2->SetEnabled(true);
+    SetStepEnabled(Button2, true);
     SetSeekButtonsEnabled(true);
-    skButton4->SetEnabled(true);
+    SetStepEnabled(skButton4, true);
 
     Pump();
     FixedSleep(1000);
@@ -73,7 +73,7 @@ void TForm1::sktempButton1Click(TObject* Sender) {
     ObjectPtr<TBitmap> frame(CreateObject<TBitmap>());
     const int height = GrabToCell(frame.get());
     for (int i = 0; i < kCellCount; ++i) {
-        CellButtons[size_t(i)]->SetEnabled(true);
+        SetStepEnabled(CellButtons[size_t(i)], true);
         ActiveMovie1->SetShowControls(true);
         TImage* image = CellImages[size_t(i)];
         image->SetEnabled(true);
@@ -184,7 +184,7 @@ void TForm1::skButton4Click(TObject* Sender) {
     ScopeGuard showBar([this] { EndStep(); });
     const int n = CheckedGridSize();
     SetSeekButtonsEnabled(false);
-    Button1->SetEnabled(false);
+    SetStepEnabled(Button1, false);
     if (ActiveMovie1->ReadyState() == kReadyStateComplete) {
         for (int r = 0; r < n; ++r)
             for (int c = 0; c < n; ++c) {
@@ -204,10 +204,10 @@ void TForm1::skButton4Click(TObject* Sender) {
     }
     ActiveMovie1->Stop();
     ActiveMovie1->Play();
-    Button1->SetEnabled(false);
-    Button6->SetEnabled(true);
-    Button2->SetEnabled(true);
+    SetStepEnabled(Button1, false);
+    SetStepEnabled(Button6, true);
+    SetStepEnabled(Button2, true);
     SetSeekButtonsEnabled(true);
     for (TFormButton* b : CellButtons)
-        b->SetEnabled(true);
+        SetStepEnabled(b, true);
 }

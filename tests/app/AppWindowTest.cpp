@@ -718,6 +718,39 @@ TEST_F(ClicksDuringAStep, LeaveACaptureAsAlone) {
     ExpectReadyToCapture();
 }
 
+// While Open, Auto Positions, a Reset Position or a capture runs, every step button looks
+// disabled; afterwards the window shows the buttons each step leaves usable.
+TEST_F(AppWindowTest, TheButtonsARunningStepRefusesLookDisabled) {
+    std::vector<std::vector<String>> during;
+    form_->OnStepIdle = [&] { during.push_back(EnabledStepButtons()); };
+    const auto expectNoneDuring = [&](const char* step) {
+        SCOPED_TRACE(step);
+        ASSERT_FALSE(during.empty());
+        for (const auto& enabled : during)
+            EXPECT_EQ(enabled, std::vector<String>{});
+        during.clear();
+    };
+    Open(Video("clip.mpg", 4));
+    expectNoneDuring("Open");
+    EXPECT_FALSE(form_->Button1->Enabled());
+    EXPECT_TRUE(form_->skButton4->Enabled());
+    Click(form_->skButton4);
+    expectNoneDuring("Auto Positions");
+    Click(form_->CellButtons[0]);
+    expectNoneDuring("Reset Position");
+    const std::vector<String> positioned = EnabledStepButtons();
+    Click(form_->skButton7);
+    SetText(form_->skSpinEdit1, "2");
+    Click(form_->Button6);
+    expectNoneDuring("Capture Frames");
+    ASSERT_TRUE(MessageBoxes().empty()) << MessageBoxes()[0].text;
+    ExpectReadyToCapture();
+    for (TControl* output : std::initializer_list<TControl*>{
+             form_->Button9, form_->Button7, form_->skButton5, form_->Button8, form_->skButton6})
+        EXPECT_TRUE(output->Enabled());
+    EXPECT_EQ(EnabledStepButtons().size(), positioned.size() + 5);
+}
+
 // A file without video: Capture Frames says so at once (no wait, no position file), and Make
 // GIF and both saves find no grid frames; nothing is written.
 TEST_F(AppWindowTest, AFileWithoutVideoIsRefusedByCaptureAndTheOutputStepsSaySo) {

@@ -67,6 +67,24 @@ protected:
         EXPECT_TRUE(app_->Terminated());
         return after;
     }
+    // The buttons of the steps (and of the seeks and names they use): while a step runs, every
+    // one of them refuses a click, and so each must look disabled.
+    std::vector<TControl*> StepButtons() {
+        std::vector<TControl*> buttons{
+            form_->Button1,   form_->Button2,  form_->Button6,   form_->skButton4, form_->skButton3,
+            form_->Button11,  form_->Button12, form_->skButton2, form_->Button9,   form_->Button7,
+            form_->skButton5, form_->Button8,  form_->skButton6};
+        buttons.insert(buttons.end(), form_->CellButtons.begin(), form_->CellButtons.end());
+        return buttons;
+    }
+    // The names of those that look enabled.
+    std::vector<String> EnabledStepButtons() {
+        std::vector<String> names;
+        for (TControl* c : StepButtons())
+            if (c->Enabled())
+                names.push_back(c->Name() + " " + static_cast<TskButton*>(c)->Caption());
+        return names;
+    }
     // The working bitmaps left in the folder of the test's working files.
     std::vector<std::string> WorkingBitmaps() {
         std::vector<std::string> names;

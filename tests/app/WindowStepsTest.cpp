@@ -240,6 +240,28 @@ TEST_P(CloseDuringOutputStep, StopsTheStepAndKeepsTheFileSavedBefore) {
 
 INSTANTIATE_TEST_SUITE_P(MakeGifAndBothSaves, CloseDuringOutputStep, ::testing::Values(0, 1, 2));
 
+// While an output step runs every step button looks disabled; afterwards each looks as it did.
+TEST_F(WindowSteps, TheButtonsARunningStepRefusesLookDisabled) {
+    Captured({Solid(0), Solid(1), Solid(2)});
+    form_->Button8->SetEnabled(true);
+    form_->skButton6->SetEnabled(true);
+    for (TControl* step :
+         std::initializer_list<TControl*>{form_->Button9, form_->Button7, form_->skButton5}) {
+        SCOPED_TRACE(static_cast<TskButton*>(step)->Caption());
+        // Another rate each time: Save to GIF does not take over the GIF made before.
+        form_->skSpinEdit3->SetText(IntToStr(form_->skSpinEdit3->Text() == "3" ? 4 : 3));
+        const std::vector<String> before = EnabledStepButtons();
+        std::vector<std::vector<String>> during;
+        form_->OnStepIdle = [&] { during.push_back(EnabledStepButtons()); };
+        Click(step);
+        form_->OnStepIdle = nullptr;
+        ASSERT_FALSE(during.empty());
+        for (const auto& enabled : during)
+            EXPECT_EQ(enabled, std::vector<String>{});
+        EXPECT_EQ(EnabledStepButtons(), before);
+    }
+}
+
 // A disk that fills up while the GIF is saved: the message names the system's reason, the
 // GIF saved before stays byte for byte and nothing else is left beside it.
 TEST_F(WindowSteps, AFailedSaveToGifKeepsTheFileSavedBefore) {
