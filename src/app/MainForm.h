@@ -185,13 +185,12 @@ private:
     // A step that moves the player or reads or writes the working bitmaps marks itself
     // running by hiding the movie's control bar, and refuses to start while the bar is
     // hidden: the steps dispatch messages as they go, and one started meanwhile would change
-    // what the running one works on. The player takes no mouse or keys meanwhile (a click on
-    // the video would play it). BeginStep answers false (and marks nothing) while another
-    // step runs; EndStep gives the player back, and once the window has been closed removes
-    // the working bitmaps the step may have left.
-    // The buttons of the steps, the seeks and the output names look disabled meanwhile, as
-    // they refuse a click; what the running step sets for them (SetStepEnabled) shows once it
-    // ends.
+    // what the running one works on. Meanwhile the player takes no mouse or keys (a click on
+    // the video would play it), and the buttons of the steps, the seeks and the output names
+    // look disabled, as they refuse a click; what the running step sets for them
+    // (SetStepEnabled) shows once it ends. BeginStep answers false (and marks nothing) while
+    // another step runs; EndStep gives all of it back, and once the window has been closed
+    // removes the working bitmaps the step may have left.
     bool BeginStep();
     void EndStep();
     bool StepRunning();
