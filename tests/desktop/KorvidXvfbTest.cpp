@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sys/wait.h>
 #include <thread>
 
 #ifndef KORVID_SOURCE_DIR
@@ -307,6 +308,32 @@ TEST_F(KorvidXvfbTest, PortraitVideoInFourByFour) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     Shot("portrait.png");
     EXPECT_FALSE(X("search --onlyvisible --name '^Varnelo  -  V 1.2$'").empty());
+}
+
+// Alt+F4 while a capture runs: the window manager's close ends the program within seconds (the
+// capture stops at its next frame) and leaves no working bitmap beside it.
+TEST_F(KorvidXvfbTest, AltF4DuringACaptureEndsTheProgram) {
+    const std::string video = dir_.File("clip.mpg");
+    fixtures::WriteMovie(video, {.container = "mpeg", .frames = 20 * 25});
+    const auto started = fs::file_time_type::clock::now();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(OpenVideo(video));
+    ClickAt(centres_["next"]);
+    ClickAt(centres_["capture"]); // 9 cells of 20 frames: a minute or more
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(dir_.File("clip.ini")); }, 20));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    X("key --window " + window_ + " alt+F4");
+    int status = 0;
+    EXPECT_TRUE(WaitFor([&] { return waitpid(program_, &status, WNOHANG) == program_; }, 5))
+        << "the program did not end";
+    if (WIFEXITED(status)) program_ = -1;
+    const fs::path work = fs::path(KORVID_BUILD_DIR) / "src" / "temp";
+    if (!fs::exists(work)) return;
+    // (One left by an earlier run that was killed is not this run's.)
+    for (const auto& entry : fs::recursive_directory_iterator(work)) {
+        if (entry.path().extension() != ".bmp") continue;
+        EXPECT_LT(entry.last_write_time(), started) << entry.path();
+    }
 }
 
 } // namespace
