@@ -823,7 +823,7 @@ TEST_F(AppWindowTest, ACaptureEndsWithItsVideo) {
 // gives (waiting at every grab made 20 grabs take some 40 s).
 TEST_F(AppWindowTest, ACaptureWaitsOnceForSeeksThatStall) {
     const String video = Path("stall.avi");
-    std::filesystem::copy_file(KORVID_CORPUS_DIR "/avi_media_open/seeks_stall.avi", video.c_str());
+    std::filesystem::copy_file(KORVID_APP_TEST_DATA "/seeks_stall.avi", video.c_str());
     Open(video);
     ASSERT_TRUE(MessageBoxes().empty()) << MessageBoxes()[0].text;
     Click(form_->skRadioButton3); // 2x2
