@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,23 +39,41 @@ TEST_F(FileWriteQueueTest, FilesReachTheDiskInTheOrderHandedOver) {
     EXPECT_EQ(Contents(At("b.bin")), std::string(100000, 'b'));
 }
 
-TEST_F(FileWriteQueueTest, AFailedWriteIsRaisedOnceAndWhatCameAfterItIsDropped) {
+// The queue's thread stays on the first file (more than a pipe holds, written into a named
+// pipe) until the test reads it, so everything after it is surely waiting when it fails.
+TEST_F(FileWriteQueueTest, AFailedWriteIsRaisedOnceByFinishAndWhatWaitedBehindItIsDropped) {
+    ASSERT_EQ(::mkfifo(At("held").c_str(), 0600), 0);
+    const std::string held(std::size_t{1} << 18, 'h');
     TFileWriteQueue queue;
-    queue.Write(At("ok.bin").string(), Bytes("ok"));
+    queue.Write(At("held").string(), Bytes(held));
     queue.Write(At("missing/x.bin").string(), Bytes("x"));
     queue.Write(At("after.bin").string(), Bytes("after"));
+    EXPECT_EQ(Contents(At("held")), held); // lets the thread go on
     try {
         queue.Finish();
         ADD_FAILURE() << "no failure raised";
     } catch (const EFCreateError& e) {
         EXPECT_NE(e.Message().find("missing/x.bin"), String::npos) << e.Message();
     }
-    EXPECT_EQ(Contents(At("ok.bin")), "ok");
     EXPECT_EQ(Contents(At("after.bin")), "(none)");
     // Raised once: the queue goes on writing.
     queue.Write(At("later.bin").string(), Bytes("later"));
     EXPECT_NO_THROW(queue.Finish());
     EXPECT_EQ(Contents(At("later.bin")), "later");
+}
+
+// A capture stops at its next save, not only at the end.
+TEST_F(FileWriteQueueTest, AFailedWriteIsRaisedOnceByTheNextWrite) {
+    TFileWriteQueue queue(1); // the next Write waits until the failed one is done
+    queue.Write(At("missing/x.bin").string(), Bytes("x"));
+    try {
+        queue.Write(At("after.bin").string(), Bytes("after"));
+        ADD_FAILURE() << "no failure raised";
+    } catch (const EFCreateError& e) {
+        EXPECT_NE(e.Message().find("missing/x.bin"), String::npos) << e.Message();
+    }
+    EXPECT_NO_THROW(queue.Finish());
+    EXPECT_EQ(Contents(At("after.bin")), "(none)");
 }
 
 TEST_F(FileWriteQueueTest, AWriteWaitsWhileTooMuchIsOnItsWayAndTheEndWaitsForAll) {
