@@ -169,7 +169,7 @@ void WriteMovie(const std::string& path, const MovieDesc& desc) {
     out->output_ts_offset = std::llround(desc.startSeconds * AV_TIME_BASE);
     // Without an edit list the mp4 muxer keeps every frame of a stream with B-frames.
     AVDictionary* options = nullptr;
-    if (desc.container == "mp4") av_dict_set(&options, "use_editlist", "0", 0);
+    if (desc.container == "mp4" && !desc.editList) av_dict_set(&options, "use_editlist", "0", 0);
     const int header = avformat_write_header(out, &options);
     av_dict_free(&options);
     Check(header, "write header");

@@ -42,6 +42,9 @@ struct MovieDesc {
     // The container's clock reads this many seconds at the first picture, as in a recording
     // cut from a broadcast.
     double startSeconds = 0;
+    // An MP4 gets an edit list that starts it at its first picture, as the muxer writes by
+    // default (otherwise none: every frame of a stream with B-frames is kept as it is).
+    bool editList = false;
 };
 
 // Writes the movie; throws std::runtime_error when FFmpeg refuses.

@@ -265,7 +265,13 @@ void RewindToStart(Session& s) {
     const bool bisected =
         (f->iformat->flags & AVFMT_TS_DISCONT) && !(f->iformat->flags & AVFMT_NO_BYTE_SEEK);
     if (bisected && av_seek_frame(f, -1, 0, AVSEEK_FLAG_BYTE) >= 0) return;
-    const int64_t start = main.stream->start_time != AV_NOPTS_VALUE ? main.stream->start_time : 0;
+    int64_t start = main.stream->start_time != AV_NOPTS_VALUE ? main.stream->start_time : 0;
+    // An MP4 without an edit list is looked up by decoding times, which count from its first
+    // packet while the first picture is shown a frame or two later: with short groups a later
+    // key frame is decoded by then and would be found instead. The index's first entry is the
+    // very start.
+    if (avformat_index_get_entries_count(main.stream) > 0)
+        start = std::min(start, avformat_index_get_entry(main.stream, 0)->timestamp);
     if (avformat_seek_file(f, main.index, INT64_MIN, start, start, 0) < 0)
         avformat_seek_file(f, main.index, INT64_MIN, start, INT64_MAX, 0);
 }
