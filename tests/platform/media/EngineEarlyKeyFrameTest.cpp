@@ -102,15 +102,14 @@ TEST_P(MediaEngineEarlyKeyFrame, OpensSeeksAndPlaysOnTheFramesTheCommandLineShow
 
 INSTANTIATE_TEST_SUITE_P(
     Containers, MediaEngineEarlyKeyFrame,
-    ::testing::Values(
-        EarlyKeyFrameCase{"Mpeg4Mp4", "mp4", Video::Mpeg4, false, "a.mp4"},
-        EarlyKeyFrameCase{"H264Mp4", "mp4", Video::H264, false, "b.mp4"},
-        // Guards: an edit list starts the clock at the first picture; AVI and Matroska
-        // stamp the pictures themselves.
-        EarlyKeyFrameCase{"H264Mp4WithEditList", "mp4", Video::H264, true, "c.mp4"},
-        EarlyKeyFrameCase{"Mpeg4Mp4WithEditList", "mp4", Video::Mpeg4, true, "d.mp4"},
-        EarlyKeyFrameCase{"Mpeg4Avi", "avi", Video::Mpeg4, false, "e.avi"},
-        EarlyKeyFrameCase{"Mpeg4Mkv", "matroska", Video::Mpeg4, false, "f.mkv"}),
+    ::testing::Values(EarlyKeyFrameCase{"Mpeg4Mp4", "mp4", Video::Mpeg4, false, "a.mp4"},
+                      EarlyKeyFrameCase{"H264Mp4", "mp4", Video::H264, false, "b.mp4"},
+                      // Guards: an edit list starts the clock at the first picture; AVI and
+                      // Matroska stamp the pictures themselves.
+                      EarlyKeyFrameCase{"H264Mp4WithEditList", "mp4", Video::H264, true, "c.mp4"},
+                      EarlyKeyFrameCase{"Mpeg4Mp4WithEditList", "mp4", Video::Mpeg4, true, "d.mp4"},
+                      EarlyKeyFrameCase{"Mpeg4Avi", "avi", Video::Mpeg4, false, "e.avi"},
+                      EarlyKeyFrameCase{"Mpeg4Mkv", "matroska", Video::Mpeg4, false, "f.mkv"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
