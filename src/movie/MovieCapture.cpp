@@ -98,14 +98,14 @@ void MovieCapture::Release() {
 
 void MovieCapture::WaitForSeekToLand() {
     media::MediaPlayer& player = player_.MediaPlayer();
-    const std::uint64_t start = GetTickCount64();
-    const std::uint64_t deadline = start + (seeksStall_ ? kStalledSeekWaitMs : kGrabWaitMs);
+    const std::uint64_t deadline =
+        GetTickCount64() + (seeksStall_ ? kStalledSeekWaitMs : kGrabWaitMs);
     while (player.Engine().Seeking() && GetTickCount64() < deadline) {
         // The player's own reports are taken on the way, so its wait is one for news.
         player.DeliverEvents();
         PaceWait(player);
     }
-    seeksStall_ = player.Engine().Seeking() || GetTickCount64() - start >= kSeekStallMs;
+    seeksStall_ = player.Engine().Seeking() || player.Engine().SeekStalled();
 }
 
 ObjectPtr<TBitmap> MovieCapture::GrabFromRenderer() {

@@ -47,11 +47,11 @@ public:
     // How long a grab waits for the frame hook (and a capture for a seek to land), in
     // milliseconds of the kernel clock.
     static constexpr Cardinal kGrabWaitMs = 3000;
-    // A seek not landed this long into a grab's wait has stalled (a damaged file whose player
-    // gives up on its seeks after some seconds); from then on a grab waits only briefly for a
-    // seek, until one lands within that, so a run of grabs ends close to its own pace with the
-    // frames the file gives instead of the stall at every grab.
-    static constexpr Cardinal kSeekStallMs = 1000;
+    // Once a seek has stalled (a damaged file: the player settled it because nothing more came
+    // at its target, or it had not landed by the bound), a grab waits only briefly for a seek,
+    // until one lands within that, so a run of grabs ends close to its own pace with the
+    // frames the file gives instead of the stall at every grab. A seek that is only slow
+    // keeps the full wait, so every grab of a sound file has its own frame.
     static constexpr Cardinal kStalledSeekWaitMs = 100;
 
     // Window: the component, whose window the frame hook posts to and which is the sender of
@@ -142,7 +142,7 @@ private:
     // memory of the frame before, which is freed by then in the usual run of grabs).
     bool basicVideoHeld_ = false;
     PixelMemory imageBuffer_;
-    // A seek of the open movie stalled (see kSeekStallMs).
+    // A seek of the open movie stalled (see kStalledSeekWaitMs).
     bool seeksStall_ = false;
 
     // The frame hook path.

@@ -380,6 +380,11 @@ bool MediaEngine::Seeking() const {
     return impl_->IsOpen() && impl_->session->Settling();
 }
 
+bool MediaEngine::SeekStalled() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->IsOpen() && impl_->session->SeekStalled();
+}
+
 #define KORVID_INFO(expr)                                                                          \
     std::lock_guard lock(impl_->mutex);                                                            \
     return impl_->IsOpen() ? (expr) : decltype(expr) {}

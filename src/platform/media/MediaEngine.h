@@ -79,6 +79,9 @@ public:
     // True from a seek until the frame at its target has been presented and the sound (if
     // any) has begun there.
     bool Seeking() const;
+    // True once the newest seek settled because nothing more came from the file at its target
+    // for a while (a damaged file): what it shows is what there was.
+    bool SeekStalled() const;
     double Duration() const;
     // Frames per second of the video; 0 when unknown or there is no video. At a variable
     // rate whose frames were counted, the mean rate (frames over length).

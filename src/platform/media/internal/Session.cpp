@@ -247,7 +247,9 @@ bool Session::Stalled() {
         idleSinceReal_ = real;
         return false;
     }
-    return now - idleSince_ >= kStallSeconds && real - idleSinceReal_ >= kRealMinimum;
+    if (now - idleSince_ < kStallSeconds || real - idleSinceReal_ < kRealMinimum) return false;
+    stalledSerial_ = serial;
+    return true;
 }
 
 bool Session::Settling() {

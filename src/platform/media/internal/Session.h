@@ -147,6 +147,8 @@ public:
     // come, so it settles with what there is (the picture shown, the sound not begun).
     bool Stalled();
     static constexpr double kStallSeconds = 2.0;
+    // The newest seek settled through Stalled(): the file gave nothing more at its target.
+    bool SeekStalled() const { return stalledSerial_.load() == requestSerial_.load(); }
     void StartWorkers();
     void CreateSink();
 
@@ -194,6 +196,7 @@ private:
     // clock and in real time: a fake clock's leap must not cut short a seek still working).
     std::mutex stallMutex_;
     int stallSerial_ = -1;
+    std::atomic<int> stalledSerial_{-1};
     std::uint64_t lastMoves_ = 0;
     double idleSince_ = 0;
     std::chrono::steady_clock::time_point idleSinceReal_;
