@@ -14,15 +14,15 @@
 void TForm1::sktempButton6Click(TObject* Sender) {
     OpenProductPage(Handle());
     if (StepRunning()) return;
-    // Sound alone would be captured in full, every wait, for frames without a picture.
-    if (ActiveMovie1->GetIntegerProp(media::dispid::ImageSourceWidth) <= 0)
-        throw Exception("The file \"" + Edit1->Text() +
-                        "\" has no video: there are no frames to capture");
     const int n = VisibleGridSize();
     // The fields and the working folder are settled first: a bad number or no folder that can
     // be written stops the step before anything is touched.
     const double step = CaptureStep(skSpinEdit2->Text());
     const int frames = CaptureFrames(skSpinEdit1->Text());
+    // Sound alone would be captured in full, every wait, for frames without a picture.
+    if (ActiveMovie1->GetIntegerProp(media::dispid::ImageSourceWidth) <= 0)
+        throw Exception("The file \"" + Edit1->Text() +
+                        "\" has no video: there are no frames to capture");
     workingFiles_.Prepare();
     const String unsaved = WriteCellPositionFile(
         CellPositionText(n, CellPositions), CellPositionFileName(Edit1->Text()), Edit1->Text());
