@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -26,31 +24,7 @@ bool FolderTakesFiles(const String& folder) {
 // Copy folders tried within a candidate: the candidate itself, then "2/" .. "64/" in it.
 constexpr int kMostCopies = 64;
 
-// Opens the folder and takes its lock; -1 when another holder has it or it cannot be opened.
-// The lock is not handed to programs started from here (the web page's browser).
-int LockFolder(const String& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 } // namespace
-
-TWorkingFiles::FolderLock& TWorkingFiles::FolderLock::operator=(FolderLock&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-TWorkingFiles::FolderLock::~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);
-}
 
 TWorkingFiles::TWorkingFiles() : candidates_(DefaultCandidates()) {}
 
@@ -75,13 +49,13 @@ std::vector<String> TWorkingFiles::DefaultCandidates() {
 const String& TWorkingFiles::Prepare() {
     if (lock_.Held() && DirectoryExists(folder_)) return folder_;
     // (A folder taken and then removed from under the holder is taken anew.)
-    lock_ = FolderLock();
+    lock_ = TFolderLock();
     folder_.clear();
     for (const String& candidate : candidates_)
         for (int copy = 1; copy <= kMostCopies; ++copy) {
             const String folder = copy == 1 ? candidate : candidate + IntToStr(copy) + "/";
             if (!DirectoryExists(folder) && !ForceDirectories(folder)) break;
-            FolderLock lock(LockFolder(folder));
+            TFolderLock lock = TFolderLock::Take(folder);
             if (!lock.Held()) continue; // another copy's
             if (!FolderTakesFiles(folder)) break;
             folder_ = folder;

@@ -7,10 +7,10 @@
 // its holder, also when a copy ends without closing.
 #include "framework/Bitmap.h"
 #include "rtl/FileWriteQueue.h"
+#include "rtl/FolderLock.h"
 #include "rtl/Types.h"
 
 #include <memory>
-#include <utility>
 #include <vector>
 
 // Highest number the window's closing removes.
@@ -46,22 +46,8 @@ public:
     static std::vector<String> DefaultCandidates();
 
 private:
-    // An open folder whose lock this holder has; the lock goes when it is closed.
-    class FolderLock {
-    public:
-        FolderLock() = default;
-        explicit FolderLock(int fd) : fd_(fd) {}
-        FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-        FolderLock& operator=(FolderLock&& other) noexcept;
-        ~FolderLock();
-        bool Held() const { return fd_ >= 0; }
-
-    private:
-        int fd_ = -1;
-    };
-
     std::vector<String> candidates_;
     String folder_;
-    FolderLock lock_;
+    TFolderLock lock_;
     std::unique_ptr<TFileWriteQueue> writes_ = std::make_unique<TFileWriteQueue>();
 };

@@ -1,4 +1,5 @@
 #include "rtl/Files.h"
+#include "rtl/FolderLock.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -166,4 +167,20 @@ TEST_F(Files, FindListsMatchingNormalFiles) {
     EXPECT_NE(FindNext(rec), 0);
     FindClose(rec);
     EXPECT_NE(FindNext(rec), 0); // after FindClose: no more, no crash
+}
+
+// A folder's lock has one holder at a time, also within one process; it is free again once
+// that holder lets it go, and a folder that is not there gives no lock.
+TEST_F(Files, AFolderLockHasOneHolderAtATime) {
+    const String folder = Path("work");
+    ASSERT_TRUE(ForceDirectories(folder));
+    TFolderLock first = TFolderLock::Take(folder);
+    ASSERT_TRUE(first.Held());
+    EXPECT_FALSE(TFolderLock::Take(folder).Held());
+    TFolderLock moved = std::move(first);
+    EXPECT_FALSE(first.Held());
+    EXPECT_FALSE(TFolderLock::Take(folder).Held());
+    moved = TFolderLock();
+    EXPECT_TRUE(TFolderLock::Take(folder).Held());
+    EXPECT_FALSE(TFolderLock::Take(Path("missing")).Held());
 }
