@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <iomanip>
+#include <thread>
+
 using namespace fixtures;
 
 namespace {
@@ -33,6 +38,23 @@ TEST_P(MediaStreamClock, LengthAndEndPositionAreTheExactTimes) {
     CollectUntil(engine, Kind(media::EngineEvent::EndOfStream));
     CollectUntil(engine, Kind(media::EngineEvent::PlayStateChange));
     EXPECT_EQ(engine.Position(), c.length);
+}
+
+// The playing clock counts the kernel's whole milliseconds, the sound's clock its samples
+// (48 per millisecond), and these clips' frames fall on both: every position read while the
+// clip plays and once it is paused is a whole number of samples, never 0.03699999999935 for
+// 37 ms (the difference of two large second counts), which a status line would print.
+TEST_P(MediaStreamClock, PositionsReadWhilePlayingFallOnTheClocksSteps) {
+    const ClockCase& c = GetParam();
+    PausedMovie movie(c.clip, c.file);
+    media::MediaEngine& engine = movie.engine;
+    engine.Play();
+    for (int i = 0; i < 24; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(13));
+        if (i == 16) engine.Pause();
+        const double samples = engine.Position() * 48000;
+        EXPECT_NEAR(samples, std::round(samples), 1e-9) << std::setprecision(17) << samples;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, MediaStreamClock,

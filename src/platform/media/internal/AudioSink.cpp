@@ -103,7 +103,7 @@ void AudioSink::AdvanceSilently(double now) {
         lastAdvance_ = now;
         return;
     }
-    const double due = (now - lastAdvance_) * kSampleRate * speed_ + stepCarry_;
+    const double due = ElapsedSeconds(now, lastAdvance_) * kSampleRate * speed_ + stepCarry_;
     lastAdvance_ = now;
     std::size_t step = static_cast<std::size_t>(due);
     stepCarry_ = due - static_cast<double>(step);

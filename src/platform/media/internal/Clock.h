@@ -3,6 +3,8 @@
 // that, the speed and whether it stands still.
 #include "platform/kernel/Clock.h"
 
+#include <cmath>
+
 namespace media::detail {
 
 // The moment on the kernel's clock, so playback runs on a fake clock in tests: the pictures
@@ -12,9 +14,18 @@ inline double NowSeconds() {
     return static_cast<double>(kernel::CurrentClock().Now()) / 1000.0;
 }
 
+// The seconds between two such moments. The kernel's clock counts whole milliseconds, and the
+// difference is taken back to them: that of two large second counts is a hair off (5000.037
+// less 5000 gives 0.03699999999935), which every position read would carry.
+inline double ElapsedSeconds(double now, double since) {
+    return std::round((now - since) * 1000.0) / 1000.0;
+}
+
 class Clock {
 public:
-    double Get(double now) const { return paused_ ? pts_ : pts_ + (now - updated_) * speed_; }
+    double Get(double now) const {
+        return paused_ ? pts_ : pts_ + ElapsedSeconds(now, updated_) * speed_;
+    }
     void Set(double pts, double now) {
         pts_ = pts;
         updated_ = now;
