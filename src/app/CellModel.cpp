@@ -1,6 +1,5 @@
 #include "app/CellModel.h"
 
-#include "app/OutputName.h"
 #include "rtl/Conversion.h"
 #include "rtl/Files.h"
 
@@ -61,7 +60,7 @@ void WriteTextFile(const String& text, const String& fileName) {
 
 String WriteCellPositionFile(const String& text, const String& fileName, const String& video) {
     String reason;
-    if (IsTheVideo(fileName, video)) {
+    if (SameFile(fileName, video)) {
         reason = "it is the open video";
     } else {
         try {

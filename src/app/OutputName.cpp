@@ -7,14 +7,7 @@ void CheckOutputName(const String& name, const String& what, const String& video
     if (name.empty()) throw Exception("A file name is needed to save the " + what);
     if (name.back() == PathDelim || DirectoryExists(name))
         throw Exception("Cannot write file \"" + name + "\": it names a folder, not a file");
-    if (IsTheVideo(name, video)) throw Exception(VideoRefusal(name));
-}
-
-bool IsTheVideo(const String& fileName, const String& video) {
-    return SameFile(fileName, video);
-}
-
-String VideoRefusal(const String& fileName) {
-    return "Cannot write file \"" + fileName +
-           "\": it is the open video, and saving would replace it";
+    if (SameFile(name, video))
+        throw Exception("Cannot write file \"" + name +
+                        "\": it is the open video, and saving would replace it");
 }

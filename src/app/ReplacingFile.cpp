@@ -1,9 +1,9 @@
 #include "app/ReplacingFile.h"
 
+#include "platform/TemporaryName.h"
 #include "rtl/Files.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,19 +16,6 @@ EInOutError CreateFailure(const String& target, int error) {
 
 EInOutError WriteFailure(const String& target, int error) {
     return EInOutError("Cannot write file \"" + target + "\". " + std::strerror(error), error);
-}
-
-// "target.XXXXXX" beside the target, its name cut short where the folder would not take a
-// name that long: the temporary fits wherever the target's name fits.
-String TemporaryTemplate(const String& target) {
-    const String suffix = ".XXXXXX";
-    const String folder = ExtractFilePath(target);
-    String name = ExtractFileName(target);
-    long longest = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
-    if (longest <= 0) longest = NAME_MAX;
-    if (name.size() + suffix.size() > size_t(longest))
-        name.resize(size_t(longest) > suffix.size() ? size_t(longest) - suffix.size() : 0);
-    return folder + name + suffix;
 }
 
 } // namespace
@@ -85,7 +72,7 @@ TReplacingFile::TReplacingFile(const String& target) : target_(target) {
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     // A file the user may not write is not replaced behind their back.
     if (exists && ::access(target.c_str(), W_OK) != 0) throw CreateFailure(target, errno);
-    String name = TemporaryTemplate(target);
+    String name = temporary_name::Beside(target, ".XXXXXX");
     const int fd = ::mkstemp(name.data());
     if (fd < 0) throw CreateFailure(target, errno);
     temporary_ = name;

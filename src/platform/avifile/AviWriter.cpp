@@ -1,8 +1,9 @@
 #include "platform/avifile/AviWriter.h"
 
+#include "platform/TemporaryName.h"
+
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -79,29 +80,10 @@ AviWriter::~AviWriter() {
     if (!finished_) Discard();
 }
 
-namespace {
-
-// "path.partial-XXXXXX", its name cut short where the folder would not take a name that long:
-// the temporary fits wherever the target's name fits.
-std::string TemporaryTemplate(const std::string& path) {
-    const std::string suffix = ".partial-XXXXXX";
-    const size_t slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    std::string name = path.substr(folder.size());
-    long longest = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
-    if (longest <= 0) longest = NAME_MAX;
-    if (name.size() + suffix.size() > size_t(longest))
-        name.resize(size_t(longest) > suffix.size() ? size_t(longest) - suffix.size() : 0);
-    return folder + name + suffix;
-}
-
-} // namespace
-
 HRESULT AviWriter::Create(const std::string& path, AviWriter*& out) {
     out = nullptr;
     if (path.empty()) return AVIERR_FILEOPEN;
-    std::string temporary = TemporaryTemplate(path);
+    std::string temporary = temporary_name::Beside(path, ".partial-XXXXXX");
     const int fd = mkstemp(temporary.data());
     if (fd < 0) return AVIERR_FILEOPEN; // errno tells why
     std::FILE* file = fdopen(fd, "wb");
