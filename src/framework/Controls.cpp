@@ -107,6 +107,16 @@ void TSizeConstraints::Constrain(int& width, int& height) const {
     if (height < MinHeight) height = MinHeight;
 }
 
+void TSizeConstraints::Assign(TPersistent* Source) {
+    auto* from = dynamic_cast<TSizeConstraints*>(Source);
+    if (!from) return inherited::Assign(Source);
+    MinWidth = from->MinWidth;
+    MinHeight = from->MinHeight;
+    MaxWidth = from->MaxWidth;
+    MaxHeight = from->MaxHeight;
+    Changed();
+}
+
 // ---------------------------------------------------------------------------------------------
 
 void TControl::Create(TComponent* AOwner) {

@@ -129,6 +129,7 @@ class TSizeConstraints : public TPersistent {
         Changed();
     }
     void Constrain(int& width, int& height) const;
+    void Assign(TPersistent* Source) override;
     TNotifyEvent OnChange;
 
 private:
@@ -189,6 +190,7 @@ class TControl : public TComponent {
     TAnchors Anchors() const { return anchors_; }
     void SetAnchors(TAnchors v);
     TSizeConstraints* Constraints() { return constraints_.get(); }
+    void SetConstraints(TSizeConstraints* v) { constraints_->Assign(v); }
     bool AutoSize() const { return autoSize_; }
     virtual void SetAutoSize(bool v);
 

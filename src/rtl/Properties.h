@@ -44,7 +44,12 @@ private:
 };
 
 namespace rtl_detail {
-template <class> struct SetterArgument;
+// A setter's value type: a member function's one argument, or a closure's second (the first
+// is the object).
+template <class F> struct SetterArgument : SetterArgument<decltype(&F::operator())> {};
+template <class L, class R, class O, class A> struct SetterArgument<R (L::*)(O, A) const> {
+    using type = std::remove_cvref_t<A>;
+};
 template <class C, class R, class A> struct SetterArgument<R (C::*)(A)> {
     using type = std::remove_cvref_t<A>;
 };
@@ -54,8 +59,9 @@ template <class C, class R, class A> struct SetterArgument<R (C::*)(A) noexcept>
 } // namespace rtl_detail
 
 // The typed builder a class's DeclareProperties receives. Getters are const member functions
-// (or data members); setters are member functions taking one value. A property without a
-// setter is read-only.
+// (or data members, or closures taking the object); setters are member functions taking one
+// value, or closures taking the object and the value. A property without a setter is
+// read-only.
 template <class C> class Published {
 public:
     explicit Published(PropertyTable& table) : table_(table) {}
