@@ -22,7 +22,8 @@ template <class C> void PublishPlacement(Published<C>& p) {
 }
 
 template <class C> void PublishEnabledAndVisible(Published<C>& p) {
-    p.Ordinal("Enabled", &C::Enabled, &C::SetEnabled).Ordinal("Visible", &C::Visible, &C::SetVisible);
+    p.Ordinal("Enabled", &C::Enabled, &C::SetEnabled)
+        .Ordinal("Visible", &C::Visible, &C::SetVisible);
 }
 
 template <class C> void PublishColor(Published<C>& p) {
@@ -31,7 +32,8 @@ template <class C> void PublishColor(Published<C>& p) {
 }
 
 template <class C> void PublishFont(Published<C>& p) {
-    p.Object("Font", [](const C& c) { return const_cast<C&>(c).Font(); }, &C::SetFont)
+    p.Object(
+         "Font", [](const C& c) { return const_cast<C&>(c).Font(); }, &C::SetFont)
         .Ordinal("ParentFont", &C::ParentFont, &C::SetParentFont);
 }
 
@@ -47,7 +49,8 @@ template <class C> void PublishPopupMenu(Published<C>& p) {
 }
 
 template <class C> void PublishTabbing(Published<C>& p) {
-    p.Ordinal("TabOrder", &C::TabOrder, &C::SetTabOrder).Ordinal("TabStop", &C::TabStop, &C::SetTabStop);
+    p.Ordinal("TabOrder", &C::TabOrder, &C::SetTabOrder)
+        .Ordinal("TabStop", &C::TabStop, &C::SetTabStop);
 }
 
 // DragCursor, DragMode and the four drag events.
@@ -69,7 +72,9 @@ template <class C> void PublishMouseButtonEvents(Published<C>& p) {
 
 // OnKeyDown, OnKeyPress and OnKeyUp.
 template <class C> void PublishKeyEvents(Published<C>& p) {
-    p.Event("OnKeyDown", &C::OnKeyDown).Event("OnKeyPress", &C::OnKeyPress).Event("OnKeyUp", &C::OnKeyUp);
+    p.Event("OnKeyDown", &C::OnKeyDown)
+        .Event("OnKeyPress", &C::OnKeyPress)
+        .Event("OnKeyUp", &C::OnKeyUp);
 }
 
 // The usual events of a windowed control: clicks, mouse, drag, enter and exit, resize and the

@@ -1,5 +1,5 @@
-#include "framework/Panel.h"
 #include "framework/PublishedControl.h"
+#include "framework/Panel.h"
 #include "support/FormFixture.h"
 
 #include <gtest/gtest.h>
@@ -38,11 +38,13 @@ protected:
 
 TEST_F(PublishedControlFixture, EveryNameIsFoundAndWritableByName) {
     for (const char* name :
-         {"Align", "Anchors", "Constraints", "Enabled", "Visible", "Color", "ParentColor", "Font",
-          "ParentFont", "Hint", "ShowHint", "ParentShowHint", "PopupMenu", "TabOrder", "TabStop",
-          "DragCursor", "DragMode", "OnDragDrop", "OnDragOver", "OnEndDrag", "OnStartDrag",
-          "OnKeyDown", "OnKeyPress", "OnKeyUp", "OnClick", "OnDblClick", "OnMouseDown",
-          "OnMouseMove", "OnMouseUp", "OnEnter", "OnExit", "OnResize", "OnContextPopup"}) {
+         {"Align",       "Anchors",        "Constraints",   "Enabled",    "Visible",
+          "Color",       "ParentColor",    "Font",          "ParentFont", "Hint",
+          "ShowHint",    "ParentShowHint", "PopupMenu",     "TabOrder",   "TabStop",
+          "DragCursor",  "DragMode",       "OnDragDrop",    "OnDragOver", "OnEndDrag",
+          "OnStartDrag", "OnKeyDown",      "OnKeyPress",    "OnKeyUp",    "OnClick",
+          "OnDblClick",  "OnMouseDown",    "OnMouseMove",   "OnMouseUp",  "OnEnter",
+          "OnExit",      "OnResize",       "OnContextPopup"}) {
         SCOPED_TRACE(name);
         const PropertyInfo* info = GetPropInfo(panel, name);
         ASSERT_NE(info, nullptr);
