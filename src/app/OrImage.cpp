@@ -5,6 +5,7 @@
 #include "app/OrImageTones.h"
 #include "framework/Forms.h"
 #include "framework/Icon.h"
+#include "framework/PublishedControl.h"
 #include "platform/kernel/Bands.h"
 #include "platform/user/MessageQueue.h"
 #include "rtl/AssignIfChanged.h"
@@ -53,7 +54,24 @@ void TOrImage::DeclareProperties(Published<TOrImage>& p) {
                  &TOrImage::SetIncrementalDisplay)
         .Ordinal("DragCursor", &TOrImage::DragCursor, &TOrImage::SetDragCursor)
         .Ordinal("DragMode", &TOrImage::DragMode, &TOrImage::SetDragMode)
-        .Ordinal("Transparent", &TOrImage::Transparent, &TOrImage::SetTransparent);
+        .Ordinal("Transparent", &TOrImage::Transparent, &TOrImage::SetTransparent)
+        .Ordinal("AutoSize", &TOrImage::AutoSize, &TOrImage::SetAutoSize)
+        .Ordinal("ShowHint", &TOrImage::ShowHint, &TOrImage::SetShowHint)
+        .Ordinal("ParentShowHint", &TOrImage::ParentShowHint, &TOrImage::SetParentShowHint);
+    PublishPlacement(p);
+    PublishEnabledAndVisible(p);
+    PublishPopupMenu(p);
+    p.Event("OnClick", &TOrImage::OnClick)
+        .Event("OnContextPopup", &TOrImage::OnContextPopup)
+        .Event("OnDblClick", &TOrImage::OnDblClick)
+        .Event("OnDragDrop", &TOrImage::OnDragDrop)
+        .Event("OnDragOver", &TOrImage::OnDragOver)
+        .Event("OnEndDrag", &TOrImage::OnEndDrag)
+        .Event("OnStartDrag", &TOrImage::OnStartDrag)
+        .Event("OnMouseEnter", &TOrImage::OnMouseEnter)
+        .Event("OnMouseExit", &TOrImage::OnMouseExit)
+        .Event("OnProgress", &TOrImage::OnProgress);
+    PublishMouseButtonEvents(p);
 }
 
 void TOrImage::Create(TComponent* AOwner) {

@@ -4,6 +4,7 @@
 #include "movie/MovieSupport.h"
 #include "movie/PlayerProperties.h"
 
+#include "framework/PublishedControl.h"
 #include "framework/Timer.h"
 #include "platform/kernel/Time.h"
 #include "platform/media/MediaPlayer.h"
@@ -627,7 +628,40 @@ void TActiveMovie::DeclareProperties(Published<TActiveMovie>& p) {
         .Ordinal("ZoomSize", &M::ZoomSize, &M::SetZoomSize)
         .Ordinal("Color", &M::Color, &M::SetColor)
         .Ordinal("ParentColor", &M::ParentColor, &M::SetParentColor)
-        .Ordinal("Align", &M::Align, &M::SetAlign);
+        .Ordinal("Align", &M::Align, &M::SetAlign)
+        .Ordinal(
+            "Anchors", [](const M& m) { return static_cast<Int64>(m.Anchors().Bits()); },
+            [](M& m, Int64 bits) { m.SetAnchors(TAnchors::FromBits(bits)); });
     // Passed straight to the player.
     PublishPlayerProperties(p);
+    p.Event("OnOpenComplete", &M::OnOpenComplete)
+        .Event("OnPositionChange", &M::OnPositionChange)
+        .Event("OnOpenStateChange", &M::OnOpenStateChange)
+        .Event("OnPlayStateChange", &M::OnPlayStateChange)
+        .Event("OnReadyStateChange", &M::OnReadyStateChange)
+        .Event("OnEndOfStream", &M::OnEndOfStream)
+        .Event("OnDisconnect", &M::OnDisconnect)
+        .Event("OnError", &M::OnError)
+        .Event("OnWarning", &M::OnWarning)
+        .Event("OnScriptCommand", &M::OnScriptCommand)
+        .Event("OnMarkerHit", &M::OnMarkerHit)
+        .Event("OnBuffering", &M::OnBuffering)
+        .Event("OnFullScreenKeyPress", &M::OnFullScreenKeyPress)
+        .Event("OnF1HelpInvoked", &M::OnF1HelpInvoked)
+        .Event("OnFGrabberCaptureCompleted", &M::OnFGrabberCaptureCompleted)
+        .Event("OnNewStream", &M::OnNewStream)
+        .Event("OnDisplayModeChange", &M::OnDisplayModeChange)
+        .Event("OnCreate", &M::OnCreate);
+    // The control events the player relays with the component as the sender. Not OnResize:
+    // the component's own layout runs from it.
+    p.Event("OnClick", &M::OnClick)
+        .Event("OnDblClick", &M::OnDblClick)
+        .Event("OnDragDrop", &M::OnDragDrop)
+        .Event("OnDragOver", &M::OnDragOver)
+        .Event("OnEndDrag", &M::OnEndDrag)
+        .Event("OnStartDrag", &M::OnStartDrag)
+        .Event("OnEnter", &M::OnEnter)
+        .Event("OnExit", &M::OnExit);
+    PublishKeyEvents(p);
+    PublishMouseButtonEvents(p);
 }

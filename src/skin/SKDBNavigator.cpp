@@ -73,6 +73,8 @@ void TskDBNavigator::DeclareProperties(Published<TskDBNavigator>& p) {
     p.Ordinal("Align", &TControl::Align, &TControl::SetAlign);
     p.Ordinal("Enabled", &TControl::Enabled, &TControl::SetEnabled);
     p.Ordinal("Visible", &TControl::Visible, &TControl::SetVisible);
+    p.Event("OnClick", &TskDBNavigator::OnClick);
+    p.Event("BeforeAction", &TskDBNavigator::BeforeAction);
 }
 
 void TskDBNavigator::Create(TComponent* AOwner) {

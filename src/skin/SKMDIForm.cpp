@@ -59,7 +59,10 @@ void TskMDIForm::DeclareProperties(Published<TskMDIForm>& p) {
         .Ordinal("TitleBarDrawAppIcon", &TskMDIForm::TitleBarDrawAppIcon,
                  &TskMDIForm::SetTitleBarDrawAppIcon)
         .Ordinal("TitleBarCustom", &TskMDIForm::TitleBarCustom, &TskMDIForm::SetTitleBarCustom)
-        .Ordinal("TitleBarVisible", &TskMDIForm::TitleBarVisible, &TskMDIForm::SetTitleBarVisible);
+        .Ordinal("TitleBarVisible", &TskMDIForm::TitleBarVisible, &TskMDIForm::SetTitleBarVisible)
+        .Object("TitleBarButtons", &TskMDIForm::TitleBarButtons, &TskMDIForm::SetTitleBarButtons)
+        .Object("TitleBarSections", &TskMDIForm::TitleBarSections,
+                &TskMDIForm::SetTitleBarSections);
 }
 
 void TskMDIForm::Create(TComponent* AOwner) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 void TskMainMenu::DeclareProperties(Published<TskMainMenu>& p) {
+    p.Ordinal("OwnerDraw", &TskMainMenu::OwnerDraw, &TskMainMenu::SetOwnerDraw);
     DeclareMenuLookProperties(p);
     p.Object("Images", &TskMainMenu::Images, &TskMainMenu::SetImages);
 }

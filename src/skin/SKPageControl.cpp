@@ -1,5 +1,7 @@
 #include "skin/SKPageControl.h"
 
+#include "framework/PublishedControl.h"
+
 #include <algorithm>
 
 // --- sheets --------------------------------------------------------------------------------
@@ -9,7 +11,22 @@ void TskTabSheet::DeclareProperties(Published<TskTabSheet>& p) {
         .Text("Caption", &TskTabSheet::Caption, &TskTabSheet::SetCaption)
         .Ordinal("TabVisible", &TskTabSheet::TabVisible, &TskTabSheet::SetTabVisible)
         .Ordinal("DragCursor", &TskTabSheet::DragCursor, &TskTabSheet::SetDragCursor)
-        .Ordinal("DragMode", &TskTabSheet::DragMode, &TskTabSheet::SetDragMode);
+        .Ordinal("DragMode", &TskTabSheet::DragMode, &TskTabSheet::SetDragMode)
+        .Object(
+            "Constraints",
+            [](const TskTabSheet& s) { return const_cast<TskTabSheet&>(s).Constraints(); },
+            &TskTabSheet::SetConstraints)
+        .Ordinal("FullRepaint", &TskTabSheet::FullRepaint, &TskTabSheet::SetFullRepaint)
+        .Ordinal("ShowHint", &TskTabSheet::ShowHint, &TskTabSheet::SetShowHint)
+        .Ordinal("ParentShowHint", &TskTabSheet::ParentShowHint, &TskTabSheet::SetParentShowHint)
+        .Event("OnShow", &TskTabSheet::OnShow)
+        .Event("OnHide", &TskTabSheet::OnHide);
+    PublishEnabledAndVisible(p);
+    PublishColor(p);
+    PublishFont(p);
+    PublishPopupMenu(p);
+    PublishTabbing(p);
+    PublishUsualEvents(p);
 }
 
 void TskTabSheet::Create(TComponent* AOwner) {

@@ -1,5 +1,6 @@
 #include "skin/SKTabControl.h"
 
+#include "framework/PublishedControl.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/user/User.h"
 #include "rtl/ScopeGuard.h"
@@ -331,7 +332,20 @@ void TskTab::DeclareProperties(Published<TskTab>& p) {
         .Ordinal("LeftMargin", &TskTab::LeftMargin, &TskTab::SetLeftMargin)
         .Ordinal("BorderColor", &TskTab::BorderColor, &TskTab::SetBorderColor)
         .Ordinal("DragCursor", &TskTab::DragCursor, &TskTab::SetDragCursor)
-        .Ordinal("DragMode", &TskTab::DragMode, &TskTab::SetDragMode);
+        .Ordinal("DragMode", &TskTab::DragMode, &TskTab::SetDragMode)
+        .Ordinal("FullRepaint", &TskTab::FullRepaint, &TskTab::SetFullRepaint)
+        .Ordinal("ShowHint", &TskTab::ShowHint, &TskTab::SetShowHint)
+        .Ordinal("ParentShowHint", &TskTab::ParentShowHint, &TskTab::SetParentShowHint);
+    PublishPlacement(p);
+    PublishEnabledAndVisible(p);
+    PublishColor(p);
+    PublishFont(p);
+    PublishPopupMenu(p);
+    PublishTabbing(p);
+    PublishUsualEvents(p);
+    p.Event("OnTabActive", &TskTab::OnTabActive)
+        .Event("OnChange", &TskTab::OnChange)
+        .Event("OnChanging", &TskTab::OnChanging);
 }
 
 void TskTab::Create(TComponent* AOwner) {

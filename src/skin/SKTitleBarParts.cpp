@@ -12,6 +12,15 @@ void ShowSkinError(const String& Text) {
 
 // --- sections ------------------------------------------------------------------------------
 
+void TskTitleBarSection::DeclareProperties(Published<TskTitleBarSection>& p) {
+    using S = TskTitleBarSection;
+    p.Ordinal("Width", &S::Width, &S::SetWidth)
+        .Ordinal("Align", &S::Align, &S::SetAlign)
+        .Object("Picture", &S::Picture, &S::SetPicture)
+        .Ordinal("Stretch", &S::Stretch, &S::SetStretch)
+        .Ordinal("AutoSize", &S::AutoSize, &S::SetAutoSize);
+}
+
 TskTitleBarSection::TskTitleBarSection() : picture_(MakeObject<TPicture>()) {
     picture_->OnChange = [this](TObject*) { Changed(false); };
 }
@@ -89,6 +98,19 @@ TskTitleBarSections::TskTitleBarSections(TskTitleBar* Bar)
     : TskTitleBarPartList(ItemsOf<TskTitleBarSection>(), Bar) {}
 
 // --- buttons -------------------------------------------------------------------------------
+
+void TskTitleBarButton::DeclareProperties(Published<TskTitleBarButton>& p) {
+    using B = TskTitleBarButton;
+    p.Ordinal("Visible", &B::Visible, &B::SetVisible)
+        .Ordinal("ButtonType", &B::ButtonType, &B::SetButtonType)
+        .Ordinal("Transparent", &B::Transparent, &B::SetTransparent)
+        .Ordinal("Top", &B::Top, &B::SetTop)
+        .Ordinal("UIStyle", &B::UIStyle, &B::SetUIStyle)
+        .Object("PicNormal", &B::PicNormal, &B::SetPicNormal)
+        .Object("PicMouseOn", &B::PicMouseOn, &B::SetPicMouseOn)
+        .Object("PicMouseDown", &B::PicMouseDown, &B::SetPicMouseDown)
+        .Object("ControlBoxMenu", &B::ControlBoxMenu, &B::SetControlBoxMenu);
+}
 
 TskTitleBarButton::TskTitleBarButton()
     : normal_(MakeObject<TPicture>()), mouseOn_(MakeObject<TPicture>()),

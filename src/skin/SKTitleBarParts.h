@@ -24,6 +24,8 @@ constexpr int kTitleButtonPieces = 18;
 class TskTitleBarSection : public TCollectionItem {
     KORVID_CLASS(TskTitleBarSection, TCollectionItem)
 
+    static void DeclareProperties(Published<TskTitleBarSection>& p);
+
     TskTitleBarSection();
     ~TskTitleBarSection() override;
     void Assign(TPersistent* Source) override;
@@ -79,6 +81,8 @@ class TskTitleBarSections : public TskTitleBarPartList {
 
 class TskTitleBarButton : public TCollectionItem {
     KORVID_CLASS(TskTitleBarButton, TCollectionItem)
+
+    static void DeclareProperties(Published<TskTitleBarButton>& p);
 
     TskTitleBarButton();
     ~TskTitleBarButton() override;

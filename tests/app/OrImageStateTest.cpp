@@ -4,6 +4,8 @@
 #include "OrImageTestUtil.h"
 
 #include "framework/Jpeg.h"
+#include "framework/Menus.h"
+#include "support/PublishedNames.h"
 
 #include <functional>
 #include <vector>
@@ -11,6 +13,7 @@
 namespace {
 
 using namespace orimagetest;
+using namespace test_support;
 
 // A picture format of its own: draws a fixed two-colour pattern and counts its draws.
 class TStripesGraphic : public TGraphic {
@@ -361,6 +364,63 @@ TEST_F(OrImageState, DragModeAndCursorArePublishedByName) {
     SetOrdProp(image_.get(), "DragCursor", crHandPoint);
     EXPECT_EQ(image_->DragMode(), dmAutomatic);
     EXPECT_EQ(image_->DragCursor(), crHandPoint);
+}
+
+TEST_F(OrImageState, EveryPublishedNameGoesThroughTheControl) {
+    ExpectPublished(image_.get(), {"Align",          "Anchors",         "AutoSize",
+                                   "Center",         "Constraints",     "DragCursor",
+                                   "DragMode",       "Enabled",         "IncrementalDisplay",
+                                   "ParentShowHint", "PictureOriginal", "PicBrightness",
+                                   "PicContrast",    "PicGrayScale",    "PicLightness",
+                                   "PicDarkness",    "PicSaturation",   "PicSplitlight",
+                                   "PicInvert",      "PicColorNoise",   "PicMonoNoise",
+                                   "PicPosterize",   "PicSolorize",     "PicEmboss",
+                                   "PicMosaic",      "PicSplitBlur",    "PicGaussianBlur",
+                                   "PicAntiAlias",   "PicTrace",        "PicTile",
+                                   "PictureEffects", "PopupMenu",       "ShowHint",
+                                   "Stretch",        "Transparent",     "Visible"});
+    // Set by name, AutoSize takes the picture's size as it does in code.
+    ShowPattern(40, 30);
+    SetOrdProp(image_.get(), "AutoSize", 1);
+    EXPECT_TRUE(image_->AutoSize());
+    EXPECT_EQ(image_->Width(), 40);
+    EXPECT_EQ(image_->Height(), 30);
+    ExpectOrdinalsByName<TOrImage>(
+        image_.get(), {{"Align", alTop, &TOrImage::Align},
+                       {"Anchors", static_cast<Int64>(TAnchors{akLeft, akBottom}.Bits()),
+                        [](TOrImage& i) { return static_cast<Int64>(i.Anchors().Bits()); }},
+                       {"Enabled", 0, &TOrImage::Enabled},
+                       {"ParentShowHint", 0, &TOrImage::ParentShowHint},
+                       {"ShowHint", 1, &TOrImage::ShowHint},
+                       {"Visible", 0, &TOrImage::Visible},
+                       {"Center", 1, &TOrImage::Center},
+                       {"Stretch", 1, &TOrImage::Stretch},
+                       {"Transparent", 1, &TOrImage::Transparent},
+                       {"IncrementalDisplay", 1, &TOrImage::IncrementalDisplay}});
+    auto limits = MakeObject<TSizeConstraints>();
+    limits->MaxHeight = 12;
+    SetObjectProp(image_.get(), "Constraints", limits.get());
+    EXPECT_EQ(image_->Constraints()->MaxHeight, 12);
+    EXPECT_EQ(image_->Height(), 12);
+    ObjectPtr<TPopupMenu> menu(CreateComponent<TPopupMenu>(nullptr));
+    SetObjectProp(image_.get(), "PopupMenu", menu.get());
+    EXPECT_EQ(image_->PopupMenu(), menu.get());
+    EXPECT_EQ(GetObjectProp(image_.get(), "PopupMenu"), menu.get());
+    SetObjectProp(image_.get(), "PopupMenu", nullptr);
+    using I = TOrImage;
+    ExpectEventsByName<I>(image_.get(), {{"OnClick", &I::OnClick},
+                                         {"OnContextPopup", &I::OnContextPopup},
+                                         {"OnDblClick", &I::OnDblClick},
+                                         {"OnDragDrop", &I::OnDragDrop},
+                                         {"OnDragOver", &I::OnDragOver},
+                                         {"OnEndDrag", &I::OnEndDrag},
+                                         {"OnMouseDown", &I::OnMouseDown},
+                                         {"OnMouseMove", &I::OnMouseMove},
+                                         {"OnMouseEnter", &I::OnMouseEnter},
+                                         {"OnMouseExit", &I::OnMouseExit},
+                                         {"OnMouseUp", &I::OnMouseUp},
+                                         {"OnProgress", &I::OnProgress},
+                                         {"OnStartDrag", &I::OnStartDrag}});
 }
 
 } // namespace

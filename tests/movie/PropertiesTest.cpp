@@ -4,8 +4,10 @@
 
 #include "framework/Timer.h"
 #include "rtl/Files.h"
+#include "support/PublishedNames.h"
 
 using namespace movie_tests;
+using namespace test_support;
 
 namespace {
 
@@ -260,8 +262,51 @@ TEST_F(MovieProperties, OwnPropertiesArePublishedByName) {
                              "ZoomSize",
                              "Color",
                              "ParentColor",
-                             "Align"})
+                             "Align",
+                             "Anchors"})
         EXPECT_TRUE(IsPublishedProp(movie, name)) << name;
+    ExpectOrdinalsByName<TActiveMovie>(
+        movie, {{"Align", alClient, &TActiveMovie::Align},
+                {"Anchors", static_cast<Int64>(TAnchors{akRight, akBottom}.Bits()),
+                 [](TActiveMovie& m) { return static_cast<Int64>(m.Anchors().Bits()); }}});
+    using M = TActiveMovie;
+    ExpectEventsByName<M>(movie, {{"OnOpenComplete", &M::OnOpenComplete},
+                                  {"OnPositionChange", &M::OnPositionChange},
+                                  {"OnOpenStateChange", &M::OnOpenStateChange},
+                                  {"OnPlayStateChange", &M::OnPlayStateChange},
+                                  {"OnReadyStateChange", &M::OnReadyStateChange},
+                                  {"OnEndOfStream", &M::OnEndOfStream},
+                                  {"OnDisconnect", &M::OnDisconnect},
+                                  {"OnError", &M::OnError},
+                                  {"OnWarning", &M::OnWarning},
+                                  {"OnScriptCommand", &M::OnScriptCommand},
+                                  {"OnMarkerHit", &M::OnMarkerHit},
+                                  {"OnBuffering", &M::OnBuffering},
+                                  {"OnFullScreenKeyPress", &M::OnFullScreenKeyPress},
+                                  {"OnF1HelpInvoked", &M::OnF1HelpInvoked},
+                                  {"OnFGrabberCaptureCompleted", &M::OnFGrabberCaptureCompleted},
+                                  {"OnNewStream", &M::OnNewStream},
+                                  {"OnDisplayModeChange", &M::OnDisplayModeChange},
+                                  {"OnCreate", &M::OnCreate},
+                                  {"OnClick", &M::OnClick},
+                                  {"OnDblClick", &M::OnDblClick},
+                                  {"OnDragDrop", &M::OnDragDrop},
+                                  {"OnDragOver", &M::OnDragOver},
+                                  {"OnEndDrag", &M::OnEndDrag},
+                                  {"OnStartDrag", &M::OnStartDrag},
+                                  {"OnEnter", &M::OnEnter},
+                                  {"OnExit", &M::OnExit},
+                                  {"OnKeyDown", &M::OnKeyDown},
+                                  {"OnKeyPress", &M::OnKeyPress},
+                                  {"OnKeyUp", &M::OnKeyUp},
+                                  {"OnMouseDown", &M::OnMouseDown},
+                                  {"OnMouseMove", &M::OnMouseMove},
+                                  {"OnMouseUp", &M::OnMouseUp}});
+    // The player's own click reaches a handler set by name, the component the sender.
+    TObject* clicked = nullptr;
+    SetMethodProp<TNotifyEvent>(movie, "OnClick", [&](TObject* sender) { clicked = sender; });
+    movie->Player()->OnClick(movie->Player());
+    EXPECT_EQ(clicked, movie);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/user/Input.h"
 #include "platform/user/MessageBox.h"
 #include "skin/SKDBNavigator.h"
+#include "support/PublishedNames.h"
 
 #include <string>
 #include <vector>
@@ -120,6 +121,15 @@ TEST_F(NavigatorTest, PublishedPropertiesReachTheButtons) {
     EXPECT_EQ(nav_->Buttons(nbRefresh)->Cursor(), crHandPoint);
     SetObjectProp(nav_, "DataSource", nullptr);
     EXPECT_EQ(nav_->DataSource(), nullptr);
+    // The navigator's own click event, not the panel's one it hides.
+    using N = TskDBNavigator;
+    test_support::ExpectEventsByName<N>(
+        nav_, {{"OnClick", &N::OnClick}, {"BeforeAction", &N::BeforeAction}});
+    std::vector<TNavigateBtn> clicked;
+    SetMethodProp<ENavClick>(nav_, "OnClick",
+                             [&](TObject*, TNavigateBtn button) { clicked.push_back(button); });
+    nav_->ButtonClick(nbLast);
+    EXPECT_EQ(clicked, std::vector<TNavigateBtn>{nbLast});
 }
 
 TEST_F(NavigatorTest, LayoutSharesTheWidthAndKeepsItDivisible) {

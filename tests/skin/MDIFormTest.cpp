@@ -8,6 +8,7 @@
 #include "skin/SKMDIForm.h"
 #include "skin/SKMainMenu.h"
 #include "skin/SKPublic.h"
+#include "support/PublishedNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,6 +97,28 @@ TEST_F(MDISkinFixture, SetsUpTheFormAndHooksItsClient) {
         CreateComponent<TskMDIForm>(other);
         EXPECT_EQ(other->BorderStyle(), after) << before;
     }
+}
+
+TEST_F(MDISkinFixture, EveryPublishedNameIsFoundAndTheTitleBarsPartsAreCopiedIn) {
+    test_support::ExpectPublished(
+        skin_,
+        {"TitleBarDrawChildCaptions", "TitleBarDrawChildMenus", "Menu", "UIStyle", "FileTheme",
+         "MenuBarColor", "BorderColor", "RoundCorner", "Caption", "TitleBarDrawAppIcon",
+         "TitleBarCustom", "TitleBarVisible", "TitleBarButtons", "TitleBarSections"});
+    auto buttons = MakeObject<TskTitleBarButtons>(nullptr);
+    buttons->Add()->SetButtonType(skClose);
+    buttons->Add()->SetButtonType(skHelp);
+    SetObjectProp(skin_, "TitleBarButtons", buttons.get());
+    TskTitleBarButtons* shown = skin_->TitleBar()->Buttons();
+    EXPECT_EQ(GetObjectProp(skin_, "TitleBarButtons"), shown);
+    ASSERT_EQ(shown->Count(), 2);
+    EXPECT_EQ(shown->Items(1)->ButtonType(), skHelp);
+    auto sections = MakeObject<TskTitleBarSections>(nullptr);
+    sections->Add()->SetWidth(31);
+    SetObjectProp(skin_, "TitleBarSections", sections.get());
+    EXPECT_EQ(GetObjectProp(skin_, "TitleBarSections"), skin_->TitleBar()->Sections());
+    ASSERT_EQ(skin_->TitleBar()->Sections()->Count(), 1);
+    EXPECT_EQ(skin_->TitleBar()->Sections()->Items(0)->Width(), 31);
 }
 
 TEST_F(MDISkinFixture, AFormThatIsNoMDIParentHasNoClientHooked) {

@@ -8,6 +8,7 @@
 #include "platform/user/User.h"
 #include "skin/SKMainMenu.h"
 #include "skin/SKPopupMenu.h"
+#include "support/PublishedNames.h"
 
 namespace {
 
@@ -241,6 +242,27 @@ TEST_F(SkinMenus, TheMainMenuPublishesThePopupMenusLook) {
     EXPECT_EQ(main->Look().SelectedColor, 0x0D0E0F);
     EXPECT_TRUE(main->Look().FlatMenu);
     EXPECT_EQ(main->Look().FontCharset, 134);
+}
+
+TEST_F(SkinMenus, TheMainMenuPublishesEveryNameOfThePopupMenuAndItsImages) {
+    auto* main = CreateComponent<TskMainMenu>(form_);
+    test_support::ExpectPublished(main, {"OwnerDraw",       "FileTheme",
+                                         "UIStyle",         "MenuItemHeight",
+                                         "SeparatorHeight", "BarWidth",
+                                         "BarColor",        "Color",
+                                         "SeparatorColor",  "SelectedBorderColor",
+                                         "SelectedColor",   "SelectedFontColor",
+                                         "FontColor",       "BorderColor",
+                                         "FlatMenu",        "FontName",
+                                         "FontSize",        "FontCharset",
+                                         "UseSystemFont",   "Images"});
+    // The menu always draws its items: OwnerDraw reads true, and writing it changes nothing.
+    SetOrdProp(main, "OwnerDraw", 0);
+    EXPECT_TRUE(main->OwnerDraw());
+    EXPECT_EQ(GetOrdProp(main, "OwnerDraw"), 1);
+    auto* list = CreateComponent<TImageList>(form_);
+    SetObjectProp(main, "Images", list);
+    EXPECT_EQ(main->Images(), list);
 }
 
 class SkinMainMenu : public SkinFormFixture {};

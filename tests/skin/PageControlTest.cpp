@@ -3,13 +3,16 @@
 #include "SkinTestUtil.h"
 
 #include "framework/Edit.h"
+#include "framework/Menus.h"
 #include "skin/SKPageControl.h"
+#include "support/PublishedNames.h"
 
 #include <string>
 
 namespace {
 
 using skin_test::SkinFixture;
+using namespace test_support;
 
 class Pages : public SkinFixture {
 protected:
@@ -239,6 +242,61 @@ TEST_F(Pages, DragModeAndCursorArePublishedByName) {
         EXPECT_EQ(c->DragMode(), dmAutomatic) << c->ClassName();
         EXPECT_EQ(GetOrdProp(c, "DragCursor"), crHandPoint) << c->ClassName();
     }
+}
+
+TEST_F(Pages, ASheetPublishesItsOwnAndThePanelsProperties) {
+    AddFour();
+    TskTabSheet* sheet = sheets_[0];
+    ExpectPublished(sheet,
+                    {"PageIndex", "Caption", "TabVisible", "Color", "Constraints", "DragCursor",
+                     "DragMode", "Enabled", "FullRepaint", "Font", "ParentColor", "ParentFont",
+                     "ParentShowHint", "PopupMenu", "ShowHint", "TabOrder", "TabStop", "Visible"});
+    using S = TskTabSheet;
+    ExpectOrdinalsByName<S>(sheet, {{"PageIndex", 2, &S::PageIndex},
+                                    {"TabVisible", 0, &S::TabVisible},
+                                    {"Color", 0x00FF00, &S::Color},
+                                    {"ParentColor", 1, &S::ParentColor},
+                                    {"ParentFont", 0, &S::ParentFont},
+                                    {"ShowHint", 1, &S::ShowHint},
+                                    {"ParentShowHint", 0, &S::ParentShowHint},
+                                    {"FullRepaint", 0, &S::FullRepaint},
+                                    {"TabStop", 1, &S::TabStop},
+                                    {"TabOrder", 0, &S::TabOrder},
+                                    {"Enabled", 0, &S::Enabled},
+                                    {"Visible", 0, &S::Visible}});
+    // Moved, its tab hidden, by name as in code.
+    EXPECT_EQ(Tabs(), "BCAD");
+    EXPECT_FALSE(pc_->TopPanel()->TabVisible(2));
+    SetStrProp(sheet, "Caption", "Z");
+    EXPECT_EQ(Tabs(), "BCZD");
+
+    auto font = MakeObject<TFont>();
+    font->SetSize(15);
+    SetObjectProp(sheet, "Font", font.get());
+    EXPECT_EQ(sheet->Font()->Size(), 15);
+    auto limits = MakeObject<TSizeConstraints>();
+    limits->MaxWidth = 40;
+    SetObjectProp(sheet, "Constraints", limits.get());
+    EXPECT_EQ(sheet->Constraints()->MaxWidth, 40);
+    auto* menu = CreateComponent<TPopupMenu>(form_);
+    SetObjectProp(sheet, "PopupMenu", menu);
+    EXPECT_EQ(sheet->PopupMenu(), menu);
+
+    ExpectEventsByName<S>(sheet, {{"OnShow", &S::OnShow},
+                                  {"OnHide", &S::OnHide},
+                                  {"OnClick", &S::OnClick},
+                                  {"OnDblClick", &S::OnDblClick},
+                                  {"OnMouseDown", &S::OnMouseDown},
+                                  {"OnMouseMove", &S::OnMouseMove},
+                                  {"OnMouseUp", &S::OnMouseUp},
+                                  {"OnDragDrop", &S::OnDragDrop},
+                                  {"OnDragOver", &S::OnDragOver},
+                                  {"OnEndDrag", &S::OnEndDrag},
+                                  {"OnStartDrag", &S::OnStartDrag},
+                                  {"OnEnter", &S::OnEnter},
+                                  {"OnExit", &S::OnExit},
+                                  {"OnResize", &S::OnResize},
+                                  {"OnContextPopup", &S::OnContextPopup}});
 }
 
 } // namespace

@@ -2,12 +2,15 @@
 // index rules and keeping the active tab in view.
 #include "SkinTestUtil.h"
 
+#include "framework/Menus.h"
 #include "platform/user/User.h"
 #include "skin/SKPageControl.h"
+#include "support/PublishedNames.h"
 
 namespace {
 
 using skin_test::SkinFixture;
+using namespace test_support;
 
 // A tab control with the strip and nothing else (the page control without pages).
 class TTestTab : public TskTab {
@@ -249,6 +252,69 @@ TEST_F(TabStrip, TabsArePublished) {
     SetObjectProp(strip_, "Tabs", lines.get());
     EXPECT_EQ(strip_->Tabs()->Count(), 2);
     EXPECT_EQ(GetObjectProp(strip_, "Tabs"), strip_->Tabs());
+}
+
+TEST_F(TabStrip, TheTabControlPublishesItsOwnAndTheControlsProperties) {
+    ExpectPublished(tabs_,
+                    {"Align",      "FileTheme",      "UIStyle",   "LeftMargin",  "BorderColor",
+                     "Color",      "Font",           "Visible",   "Anchors",     "Constraints",
+                     "DragCursor", "DragMode",       "Enabled",   "FullRepaint", "ParentColor",
+                     "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint",    "TabOrder",
+                     "TabStop"});
+    using T = TTestTab;
+    ExpectOrdinalsByName<T>(tabs_,
+                            {{"LeftMargin", 25, &T::LeftMargin},
+                             {"BorderColor", 0x123456, &T::BorderColor},
+                             {"Color", 0x00FF00, &T::Color},
+                             {"ParentColor", 1, &T::ParentColor},
+                             {"ParentFont", 0, &T::ParentFont},
+                             {"ShowHint", 1, &T::ShowHint},
+                             {"ParentShowHint", 0, &T::ParentShowHint},
+                             {"FullRepaint", 0, &T::FullRepaint},
+                             {"TabStop", 1, &T::TabStop},
+                             {"TabOrder", 0, &T::TabOrder},
+                             {"Enabled", 0, &T::Enabled},
+                             {"Align", alBottom, &T::Align},
+                             {"Anchors", static_cast<Int64>(TAnchors{akLeft, akRight}.Bits()),
+                              [](T& t) { return static_cast<Int64>(t.Anchors().Bits()); }},
+                             {"Visible", 0, &T::Visible}});
+    EXPECT_EQ(strip_->LeftMargin(), 25); // the margin is the strip's
+
+    auto font = MakeObject<TFont>();
+    font->SetSize(15);
+    SetObjectProp(tabs_, "Font", font.get());
+    EXPECT_EQ(tabs_->Font()->Size(), 15);
+    auto limits = MakeObject<TSizeConstraints>();
+    limits->MinHeight = 130;
+    SetObjectProp(tabs_, "Constraints", limits.get());
+    EXPECT_EQ(tabs_->Height(), 130);
+    auto* menu = CreateComponent<TPopupMenu>(form_);
+    SetObjectProp(tabs_, "PopupMenu", menu);
+    EXPECT_EQ(tabs_->PopupMenu(), menu);
+
+    ExpectEventsByName<T>(tabs_, {{"OnClick", &T::OnClick},
+                                  {"OnDblClick", &T::OnDblClick},
+                                  {"OnMouseDown", &T::OnMouseDown},
+                                  {"OnMouseMove", &T::OnMouseMove},
+                                  {"OnMouseUp", &T::OnMouseUp},
+                                  {"OnDragDrop", &T::OnDragDrop},
+                                  {"OnDragOver", &T::OnDragOver},
+                                  {"OnEndDrag", &T::OnEndDrag},
+                                  {"OnStartDrag", &T::OnStartDrag},
+                                  {"OnEnter", &T::OnEnter},
+                                  {"OnExit", &T::OnExit},
+                                  {"OnResize", &T::OnResize},
+                                  {"OnContextPopup", &T::OnContextPopup},
+                                  {"OnTabActive", &T::OnTabActive},
+                                  {"OnChange", &T::OnChange},
+                                  {"OnChanging", &T::OnChanging}});
+    // Handlers set by name hear a tab change as ones set in code do.
+    std::vector<int> active;
+    SetMethodProp<TTabActiveNotify>(tabs_, "OnTabActive",
+                                    [&](TObject*, int index) { active.push_back(index); });
+    SetTabs({"One", "Two"});
+    tabs_->SetTabIndex(1);
+    EXPECT_EQ(active, std::vector<int>{1});
 }
 
 TEST_F(TabStrip, WhateverAsksItToRealignTheStripLiesAcrossTheTop) {

@@ -3,10 +3,12 @@
 #include "SkinFormTestUtil.h"
 
 #include "platform/user/User.h"
+#include "support/PublishedNames.h"
 
 namespace {
 
 using skin_test::SkinFormFixture;
+using namespace test_support;
 
 class SkinTitleBar : public SkinFormFixture {
 protected:
@@ -237,6 +239,51 @@ TEST_F(SkinTitleBar, OnlyOneClientSectionAndOneControlBox) {
     ASSERT_EQ(screen().Calls().size(), 1u);
     EXPECT_EQ(screen().Calls()[0].text,
               "Sorry, only one button's ButtonType property can be \"skControlBox\"");
+}
+
+TEST_F(SkinTitleBar, SectionsAndButtonsPublishTheirParts) {
+    using S = TskTitleBarSection;
+    using B = TskTitleBarButton;
+    auto picture = MakeObject<TPicture>();
+    auto bitmap = MakeObject<TBitmap>();
+    bitmap->SetSize(24, 9);
+    picture->SetGraphic(bitmap.get());
+    TskTitleBarSection* section = bar_->Sections()->Items(0);
+    ExpectPublished(section, {"Width", "Align", "Picture", "Stretch", "AutoSize"});
+    ExpectOrdinalsByName<S>(
+        section,
+        {{"Width", 33, &S::Width}, {"Align", skRight, &S::Align}, {"Stretch", 1, &S::Stretch}});
+    SetObjectProp(section, "Picture", picture.get());
+    EXPECT_EQ(section->Picture()->Width(), 24);
+    EXPECT_EQ(GetObjectProp(section, "Picture"), section->Picture());
+    // An auto-sized section takes its picture's width, by name as in code.
+    SetOrdProp(section, "AutoSize", 1);
+    EXPECT_TRUE(section->AutoSize());
+    EXPECT_EQ(section->Width(), 24);
+
+    TskTitleBarButton* button = bar_->Buttons()->Add();
+    ExpectPublished(button, {"Visible", "ButtonType", "Transparent", "Top", "UIStyle", "PicNormal",
+                             "PicMouseOn", "PicMouseDown", "ControlBoxMenu"});
+    // The style and the type load the style's pictures, transparency and top first.
+    ExpectOrdinalsByName<B>(button, {{"UIStyle", MacOS, &B::UIStyle},
+                                     {"ButtonType", skHelp, &B::ButtonType},
+                                     {"Transparent", 1, &B::Transparent},
+                                     {"Top", 5, &B::Top},
+                                     {"Visible", 0, &B::Visible}});
+    for (const char* name : {"PicNormal", "PicMouseOn", "PicMouseDown"}) {
+        SCOPED_TRACE(name);
+        SetObjectProp(button, name, picture.get());
+        auto* held = static_cast<TPicture*>(GetObjectProp(button, name));
+        ASSERT_NE(held, nullptr);
+        EXPECT_NE(held, picture.get()); // copied in
+        EXPECT_EQ(held->Width(), 24);
+    }
+    EXPECT_EQ(button->PicMouseDown()->Height(), 9);
+    auto* menu = CreateComponent<TPopupMenu>(form_);
+    SetObjectProp(button, "ControlBoxMenu", menu);
+    EXPECT_EQ(button->ControlBoxMenu(), menu);
+    menu->Free(); // the bar hears of it
+    EXPECT_EQ(GetObjectProp(button, "ControlBoxMenu"), nullptr);
 }
 
 TEST_F(SkinTitleBar, CustomBarKeepsItsPartsThroughStyleChanges) {
