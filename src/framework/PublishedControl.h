@@ -10,15 +10,20 @@
 #include "framework/WinControl.h"
 #include "rtl/Properties.h"
 
-// Align, Anchors (as the bits of its set) and Constraints.
+// Anchors, as the bits of its set.
+template <class C> void PublishAnchors(Published<C>& p) {
+    p.Ordinal(
+        "Anchors", [](const C& c) { return static_cast<Int64>(c.Anchors().Bits()); },
+        [](C& c, Int64 bits) { c.SetAnchors(TAnchors::FromBits(bits)); });
+}
+
+// Align, Anchors and Constraints.
 template <class C> void PublishPlacement(Published<C>& p) {
-    p.Ordinal("Align", &C::Align, &C::SetAlign)
-        .Ordinal(
-            "Anchors", [](const C& c) { return static_cast<Int64>(c.Anchors().Bits()); },
-            [](C& c, Int64 bits) { c.SetAnchors(TAnchors::FromBits(bits)); })
-        .Object(
-            "Constraints", [](const C& c) { return const_cast<C&>(c).Constraints(); },
-            &C::SetConstraints);
+    p.Ordinal("Align", &C::Align, &C::SetAlign);
+    PublishAnchors(p);
+    p.Object(
+        "Constraints", [](const C& c) { return const_cast<C&>(c).Constraints(); },
+        &C::SetConstraints);
 }
 
 template <class C> void PublishEnabledAndVisible(Published<C>& p) {

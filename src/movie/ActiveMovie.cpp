@@ -628,10 +628,8 @@ void TActiveMovie::DeclareProperties(Published<TActiveMovie>& p) {
         .Ordinal("ZoomSize", &M::ZoomSize, &M::SetZoomSize)
         .Ordinal("Color", &M::Color, &M::SetColor)
         .Ordinal("ParentColor", &M::ParentColor, &M::SetParentColor)
-        .Ordinal("Align", &M::Align, &M::SetAlign)
-        .Ordinal(
-            "Anchors", [](const M& m) { return static_cast<Int64>(m.Anchors().Bits()); },
-            [](M& m, Int64 bits) { m.SetAnchors(TAnchors::FromBits(bits)); });
+        .Ordinal("Align", &M::Align, &M::SetAlign);
+    PublishAnchors(p);
     // Passed straight to the player.
     PublishPlayerProperties(p);
     p.Event("OnOpenComplete", &M::OnOpenComplete)
