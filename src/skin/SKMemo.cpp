@@ -20,6 +20,7 @@ void TskMemo::DeclareProperties(Published<TskMemo>& p) {
         .Ordinal("WordWrap", &TskMemo::WordWrap, &TskMemo::SetWordWrap)
         .Ordinal("WantReturns", &TskMemo::WantReturns, &TskMemo::SetWantReturns)
         .Ordinal("WantTabs", &TskMemo::WantTabs, &TskMemo::SetWantTabs)
+        .Ordinal("Alignment", &TskMemo::Alignment, &TskMemo::SetAlignment)
         .Event("OnChange", &TskMemo::OnChange);
 }
 

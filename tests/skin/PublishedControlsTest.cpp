@@ -290,6 +290,7 @@ const std::vector<PublishingClass> kClasses = {
       {"WordWrap", 0},
       {"WantReturns", 0},
       {"WantTabs", 1},
+      {"Alignment", taRightJustify},
       {"OnChange"}}},
     // A track bar lays the style's bar picture in again at every restyle, its own setter's too.
     {"TskTrackBar", Make<TskTrackBar>(150, 30),
@@ -372,5 +373,66 @@ TEST_P(Published, EveryNameIsFoundAndReadsBackAsSet) {
 
 INSTANTIATE_TEST_SUITE_P(SkinnedControls, Published, ::testing::ValuesIn(kClasses),
                          [](const auto& row) { return std::string(row.param.label); });
+
+// --- what a name set does ------------------------------------------------------------------
+
+class PublishedMemo : public SkinFixture {
+protected:
+    void SetUp() override {
+        SkinFixture::SetUp();
+        memo_ = CreateComponent<TskMemo>(form_);
+        memo_->SetParent(form_);
+        memo_->SetBounds(20, 20, 200, 80);
+        memo_->SetText("Short line");
+        ShowForm();
+    }
+    // The first and last column of the first line's text (-1, -1: none).
+    std::pair<int, int> InkColumns() {
+        const COLORREF paper = ColorToRGB(memo_->Color());
+        int first = -1, last = -1;
+        for (int y = 2; y < 16; ++y)
+            for (int x = 2; x < memo_->ClientWidth() - 2; ++x)
+                if (WindowPixel(memo_, x, y) != paper) {
+                    if (first < 0 || x < first) first = x;
+                    last = std::max(last, x);
+                }
+        return {first, last};
+    }
+    // Where a left click at a point of the memo puts the caret.
+    int CaretAfterClickAt(int x, int y) {
+        TPoint p = memo_->ClientToScreen(Point(x, y));
+        session_->MovePointer(p.x, p.y);
+        session_->PressButton();
+        session_->ReleaseButton();
+        Pump();
+        return memo_->SelStart();
+    }
+    TskMemo* memo_ = nullptr;
+};
+
+// The memo lays each line to the side its Alignment names, and a click finds the character
+// drawn under it.
+TEST_F(PublishedMemo, AlignmentSetByNameMovesTheTextAndWhatAClickFinds) {
+    const int width = memo_->ClientWidth();
+    const struct {
+        TAlignment alignment;
+        std::function<bool(int first, int last)> placed;
+    } cases[] = {
+        {taLeftJustify, [](int first, int) { return first < 8; }},
+        {taRightJustify, [width](int, int last) { return last > width - 8; }},
+        {taCenter, [width](int first, int last) { return std::abs(first + last - width) < 8; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alignment);
+        SetOrdProp(memo_, "Alignment", c.alignment);
+        EXPECT_EQ(memo_->Alignment(), c.alignment);
+        Pump();
+        auto [first, last] = InkColumns();
+        ASSERT_GE(first, 0);
+        EXPECT_TRUE(c.placed(first, last)) << first << ".." << last << " of " << width;
+        EXPECT_LE(CaretAfterClickAt(first + 1, 8), 1);
+        EXPECT_GE(CaretAfterClickAt(last, 8), 9);
+    }
+}
 
 } // namespace
