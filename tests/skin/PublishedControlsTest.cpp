@@ -376,6 +376,47 @@ INSTANTIATE_TEST_SUITE_P(SkinnedControls, Published, ::testing::ValuesIn(kClasse
 
 // --- what a name set does ------------------------------------------------------------------
 
+class PublishedSetters : public SkinFixture {};
+
+// A value set by name takes the class's own path: its checks, and where it keeps the value.
+TEST_F(PublishedSetters, GoThroughTheClassesOwnAccessors) {
+    ShowForm();
+    int raised = 0;
+    TNotifyEvent count = [&](TObject*) { ++raised; };
+
+    auto* bar = Make<TskScrollBar>(200, 17)(form_);
+    SetMethodProp(bar, "OnChange", count);
+    SetOrdProp(bar, "LargeChange", 7);
+    static_cast<TskScrollBar*>(bar)->Track()->SetPosition(3);
+    EXPECT_EQ(static_cast<TskScrollBar*>(bar)->Track()->PageSize(), 7);
+    EXPECT_EQ(raised, 1) << "the track raises the scroll bar's OnChange";
+
+    auto* box = static_cast<TskCheckBox*>(Make<TskCheckBox>(93, 17)(form_));
+    SetMethodProp(box, "OnClick", count);
+    SetOrdProp(box, "State", cbChecked);
+    EXPECT_TRUE(box->Checked());
+    EXPECT_EQ(raised, 2) << "checking raises OnClick";
+    SetOrdProp(box, "State", cbGrayed);
+    EXPECT_FALSE(box->Checked());
+    EXPECT_EQ(GetOrdProp(box, "State"), cbUnchecked);
+
+    auto* track = static_cast<TskTrackBar*>(Make<TskTrackBar>(150, 30)(form_));
+    SetOrdProp(track, "PageSize", 11);
+    EXPECT_EQ(track->PageSize(), 2) << "above Max is refused";
+
+    auto* spin = static_cast<TskSpinEdit*>(Make<TskSpinEdit>(120, 21)(form_));
+    spin->SetMinValue(5);
+    spin->SetMaxValue(500);
+    SetOrdProp(spin, "Value", 600);
+    EXPECT_EQ(spin->Text(), "500");
+
+    auto* panel = static_cast<TskImagePanel*>(Make<TskImagePanel>(60, 40)(form_));
+    SetObjectProp(panel, "Picture", PictureOf(23, 9));
+    SetOrdProp(panel, "AutoSize", 1);
+    EXPECT_EQ(panel->Width(), 23);
+    EXPECT_EQ(panel->Height(), 9);
+}
+
 class PublishedMemo : public SkinFixture {
 protected:
     void SetUp() override {
