@@ -177,7 +177,7 @@ void TskSpinEdit::DeclareProperties(Published<TskSpinEdit>& p) {
     p.Ordinal("MaxValue", &TskSpinEdit::MaxValue, &TskSpinEdit::SetMaxValue);
     p.Ordinal("Increment", &TskSpinEdit::Increment, &TskSpinEdit::SetIncrement);
     p.Ordinal("EditorEnabled", &TskSpinEdit::EditorEnabled, &TskSpinEdit::SetEditorEnabled);
-    // Read from the text, so reading it is no change of the edit.
+    // Value only reads the text, so a const spin edit may be asked for it.
     p.Ordinal(
         "Value", [](const TskSpinEdit& e) { return const_cast<TskSpinEdit&>(e).Value(); },
         &TskSpinEdit::SetValue);
