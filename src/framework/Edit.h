@@ -9,6 +9,7 @@
 // Geometry inside the window: the frame (BorderStyle), then a BorderWidth ring in the
 // control's colour, then the scroll bars, then the client area; the text is laid out in the
 // formatting rectangle (EM_SETRECTNP), by default the client area less small margins.
+#include "framework/Alignment.h"
 #include "framework/EditMessages.h"
 #include "framework/Forms.h"
 #include "framework/WinControl.h"
@@ -101,6 +102,8 @@ protected:
     virtual void Change();
     // Whether the laid-out lines wrap at the formatting rectangle's width.
     virtual bool WrapsLines() { return false; }
+    // Where a line narrower than the formatting rectangle sits in it.
+    virtual TAlignment LineAlignment() { return taLeftJustify; }
     // Which standard bars the window asks for (WS_HSCROLL / WS_VSCROLL bits).
     virtual DWORD ScrollBarStyle();
     // Lays the text out again, brings the caret into view, updates the bars and repaints.
@@ -142,6 +145,8 @@ private:
     int LineOfPos(int pos);
     int XOfPos(int pos);
     int PosAtPoint(int x, int y);
+    // How far a line of this width is moved in from the rectangle's left by LineAlignment.
+    int LineIndent(int lineWidth);
     int PosInLineAtX(int line, int x);
     int LineHeight();
     int VisibleLines();

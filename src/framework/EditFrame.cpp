@@ -95,7 +95,7 @@ void TCustomEdit::PaintWindow(HDC dc) {
         dx.clear();
         for (size_t k = 0; k + 1 < xs.size(); ++k)
             dx.push_back(xs[k + 1] - xs[k]);
-        int x0 = r.left - scrollX_;
+        int x0 = r.left - scrollX_ + LineIndent(xs.back());
         SetTextColor(dc, textColor);
         if (!shown.empty())
             ExtTextOut(dc, x0, y, 0, nullptr, shown.c_str(), static_cast<UINT>(shown.size()),

@@ -185,13 +185,24 @@ int TCustomEdit::LineOfPos(int pos) {
     return std::clamp(i, 0, static_cast<int>(lines_.size()) - 1);
 }
 
+int TCustomEdit::LineIndent(int lineWidth) {
+    const TAlignment alignment = LineAlignment();
+    if (alignment == taLeftJustify) return 0;
+    TRect r = TextRect();
+    const int room = r.right - r.left - lineWidth;
+    if (room <= 0) return 0;
+    // Right-aligned, the caret after the last character still stands inside the rectangle.
+    return alignment == taRightJustify ? room - 1 : room / 2;
+}
+
 int TCustomEdit::XOfPos(int pos) {
     const Line& l = lines_[static_cast<size_t>(LineOfPos(pos))];
     std::vector<int> xs, offsets;
     MeasureLine(l, xs, offsets);
+    const int indent = LineIndent(xs.back());
     for (size_t i = 0; i < offsets.size(); ++i)
-        if (offsets[i] >= pos) return xs[i];
-    return xs.back();
+        if (offsets[i] >= pos) return indent + xs[i];
+    return indent + xs.back();
 }
 
 int TCustomEdit::PosInLineAtX(int line, int x) {
@@ -199,6 +210,7 @@ int TCustomEdit::PosInLineAtX(int line, int x) {
     line = std::clamp(line, 0, static_cast<int>(lines_.size()) - 1);
     std::vector<int> xs, offsets;
     MeasureLine(lines_[static_cast<size_t>(line)], xs, offsets);
+    x -= LineIndent(xs.back());
     for (size_t i = 0; i + 1 < xs.size(); ++i)
         if (x < (xs[i] + xs[i + 1] + 1) / 2) return offsets[i];
     return offsets.back();

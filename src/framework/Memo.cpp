@@ -114,6 +114,10 @@ void TCustomMemo::SetWordWrap(bool v) {
     if (AssignIfChanged(wordWrap_, v)) TextLayoutChanged();
 }
 
+void TCustomMemo::SetAlignment(TAlignment v) {
+    if (AssignIfChanged(alignment_, v)) TextLayoutChanged();
+}
+
 void TCustomMemo::SetScrollBars(TScrollStyle v) {
     if (!AssignIfChanged(scrollBars_, v)) return;
     DWORD want = ScrollBarStyle();

@@ -53,12 +53,16 @@ class TCustomMemo : public TCustomEdit {
     void SetWantTabs(bool v) { wantTabs_ = v; }
     TScrollStyle ScrollBars() const { return scrollBars_; }
     void SetScrollBars(TScrollStyle v);
+    // Each line to the left, the right or the middle of the text's rectangle.
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment v);
 
     void Dispatch(TMessage& Message) override;
 
 protected:
     TCustomMemo() = default;
     bool WrapsLines() override { return wordWrap_; }
+    TAlignment LineAlignment() override { return alignment_; }
     DWORD ScrollBarStyle() override;
     void KeyPress(char& Key) override;
 
@@ -68,6 +72,7 @@ private:
     bool wantReturns_ = true;
     bool wantTabs_ = false;
     TScrollStyle scrollBars_ = ssNone;
+    TAlignment alignment_ = taLeftJustify;
 };
 
 class TMemo : public TCustomMemo {

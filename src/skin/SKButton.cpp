@@ -3,6 +3,7 @@
 
 #include "framework/Label.h"
 #include "framework/PageControl.h"
+#include "framework/PublishedControl.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/user/Input.h"
 
@@ -20,6 +21,21 @@ void TskCustomButton::DeclareProperties(Published<TskCustomButton>& p) {
     p.Ordinal("Transparent", &TskCustomButton::Transparent, &TskCustomButton::SetTransparent);
     p.Ordinal("Default", &TskCustomButton::Default, &TskCustomButton::SetDefault);
     p.Ordinal("Cancel", &TskCustomButton::Cancel, &TskCustomButton::SetCancel);
+    p.Ordinal("AutoSize", &TskCustomButton::AutoSize, &TskCustomButton::SetAutoSize)
+        .Ordinal("ModalResult", &TskCustomButton::ModalResult, &TskCustomButton::SetModalResult)
+        .Ordinal("FocusedRectMargin", &TskCustomButton::FocusedRectMargin,
+                 &TskCustomButton::SetFocusedRectMargin)
+        .Ordinal("MouseContinuouslyDownInterval", &TskCustomButton::MouseContinuouslyDownInterval,
+                 &TskCustomButton::SetMouseContinuouslyDownInterval)
+        .Ordinal("TabStop", &TskCustomButton::TabStop, &TskCustomButton::SetTabStop)
+        .Ordinal("Enabled", &TskCustomButton::Enabled, &TskCustomButton::SetEnabled)
+        .Object("Action", &TskCustomButton::Action, &TskCustomButton::SetAction)
+        .Event("OnClick", &TskCustomButton::OnClick)
+        .Event("OnMouseEnter", &TskCustomButton::OnMouseEnter)
+        .Event("OnMouseExit", &TskCustomButton::OnMouseExit)
+        .Event("OnMouseContinuouslyDown", &TskCustomButton::OnMouseContinuouslyDown);
+    PublishMouseButtonEvents(p);
+    PublishKeyEvents(p);
 }
 
 void TskCustomButton::Create(TComponent* AOwner) {

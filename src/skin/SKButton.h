@@ -113,6 +113,8 @@ private:
 class TskButton : public TskCustomButton {
     KORVID_CLASS(TskButton, TskCustomButton)
 
+    static void DeclareProperties(Published<TskButton>& p);
+
     void Create(TComponent* AOwner) override;
     void Destroy() override;
 
@@ -144,6 +146,8 @@ private:
 
 class TskImageButton : public TskCustomButton {
     KORVID_CLASS(TskImageButton, TskCustomButton)
+
+    static void DeclareProperties(Published<TskImageButton>& p);
 
     void Create(TComponent* AOwner) override;
     void Destroy() override;
@@ -182,6 +186,8 @@ private:
 
 class TskArrowButton : public TskCustomButton {
     KORVID_CLASS(TskArrowButton, TskCustomButton)
+
+    static void DeclareProperties(Published<TskArrowButton>& p);
 
     TskArrowButtonType Arrow() const { return arrow_; }
     void SetArrow(TskArrowButtonType v);

@@ -7,6 +7,15 @@
 
 // --- TskButton -----------------------------------------------------------------------------
 
+void TskButton::DeclareProperties(Published<TskButton>& p) {
+    p.Object(
+         "Glyph", [](const TskButton& b) { return const_cast<TskButton&>(b).Glyph(); },
+         &TskButton::SetGlyph)
+        .Ordinal("Layout", &TskButton::Layout, &TskButton::SetLayout)
+        .Ordinal("Spacing", &TskButton::Spacing, &TskButton::SetSpacing)
+        .Ordinal("ResHandle", &TskButton::ResHandle, &TskButton::SetResHandle);
+}
+
 void TskButton::Create(TComponent* AOwner) {
     glyph_ = MakeObject<TBitmap>();
     inherited::Create(AOwner);
@@ -135,6 +144,19 @@ void TskButton::DrawButtonFocusRect(TCanvas* Canvas) {
 
 // --- TskImageButton ------------------------------------------------------------------------
 
+void TskImageButton::DeclareProperties(Published<TskImageButton>& p) {
+    using B = TskImageButton;
+    auto own = [](TPicture* (B::*get)()) {
+        return [get](const B& b) { return (const_cast<B&>(b).*get)(); };
+    };
+    p.Object("PicNormal", own(&B::PicNormal), &B::SetPicNormal)
+        .Object("PicMouseOn", own(&B::PicMouseOn), &B::SetPicMouseOn)
+        .Object("PicMouseDown", own(&B::PicMouseDown), &B::SetPicMouseDown)
+        .Object("PicDisabled", own(&B::PicDisabled), &B::SetPicDisabled)
+        .Ordinal("Stretch", &B::Stretch, &B::SetStretch)
+        .Ordinal("DrawFocused", &B::DrawFocused, &B::SetDrawFocused);
+}
+
 void TskImageButton::Create(TComponent* AOwner) {
     for (auto& p : pictures_)
         p = MakeObject<TPicture>();
@@ -202,6 +224,10 @@ void TskImageButton::DrawButtonFocusRect(TCanvas* Canvas) {
 }
 
 // --- TskArrowButton ------------------------------------------------------------------------
+
+void TskArrowButton::DeclareProperties(Published<TskArrowButton>& p) {
+    p.Ordinal("Arrow", &TskArrowButton::Arrow, &TskArrowButton::SetArrow);
+}
 
 void TskArrowButton::SetArrow(TskArrowButtonType v) {
     arrow_ = v;

@@ -2,6 +2,7 @@
 
 #include "framework/Actions.h"
 #include "framework/Label.h"
+#include "framework/PublishedControl.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageQueue.h"
@@ -21,6 +22,19 @@ void TskCheckBox::DeclareProperties(Published<TskCheckBox>& p) {
     p.Ordinal("Checked", &TskCheckBox::Checked, &TskCheckBox::SetChecked);
     p.Ordinal("Transparent", &TskCheckBox::Transparent, &TskCheckBox::SetTransparent);
     p.Text("Caption", &TskCheckBox::Caption, &TskCheckBox::SetText);
+    p.Ordinal("State", &TskCheckBox::State, &TskCheckBox::SetState)
+        .Ordinal("AutoSize", &TskCheckBox::AutoSize, &TskCheckBox::SetAutoSize)
+        .Ordinal("Color", &TskCheckBox::Color, &TskCheckBox::SetColor)
+        .Ordinal("TabStop", &TskCheckBox::TabStop, &TskCheckBox::SetTabStop)
+        .Ordinal("Enabled", &TskCheckBox::Enabled, &TskCheckBox::SetEnabled)
+        // Raised by a change of Checked, not by the click itself.
+        .Event("OnClick", &TskCheckBox::OnClick);
+    PublishFont(p);
+    PublishPopupMenu(p);
+    PublishHints(p);
+    PublishDragging(p);
+    PublishKeyEvents(p);
+    PublishMouseButtonEvents(p);
 }
 
 void TskCheckBox::Create(TComponent* AOwner) {

@@ -16,7 +16,13 @@ void TskEdit::DeclareProperties(Published<TskEdit>& p) {
     p.Ordinal("UIStyle", &TskEdit::UIStyle, &TskEdit::SetUIStyle);
     p.Object("FileTheme", &TskEdit::FileTheme, &TskEdit::SetFileTheme);
     p.Ordinal("BorderColor", &TskEdit::BorderColor, &TskEdit::SetBorderColor);
-    p.Text("Text", &TskEdit::Text, &TskEdit::SetText);
+    p.Text("Text", &TskEdit::Text, &TskEdit::SetText)
+        .Ordinal("ReadOnly", &TskEdit::ReadOnly, &TskEdit::SetReadOnly)
+        .Ordinal("MaxLength", &TskEdit::MaxLength, &TskEdit::SetMaxLength)
+        .Ordinal("AutoSelect", &TskEdit::AutoSelect, &TskEdit::SetAutoSelect)
+        .Ordinal("CharCase", &TskEdit::CharCase, &TskEdit::SetCharCase)
+        .Ordinal("PasswordChar", &TskEdit::PasswordChar, &TskEdit::SetPasswordChar)
+        .Event("OnChange", &TskEdit::OnChange);
 }
 
 void TskEdit::Create(TComponent* AOwner) {
@@ -69,7 +75,9 @@ void TskEdit::Dispatch(TMessage& Message) {
 
 void TskSpinButtons::DeclareProperties(Published<TskSpinButtons>& p) {
     p.Ordinal("UIStyle", &TskSpinButtons::UIStyle, &TskSpinButtons::SetUIStyle);
-    p.Object("FileTheme", &TskSpinButtons::FileTheme, &TskSpinButtons::SetFileTheme);
+    p.Object("FileTheme", &TskSpinButtons::FileTheme, &TskSpinButtons::SetFileTheme)
+        .Event("OnUpClick", &TskSpinButtons::OnUpClick)
+        .Event("OnDownClick", &TskSpinButtons::OnDownClick);
 }
 
 void TskSpinButtons::Create(TComponent* AOwner) {
@@ -169,6 +177,10 @@ void TskSpinEdit::DeclareProperties(Published<TskSpinEdit>& p) {
     p.Ordinal("MaxValue", &TskSpinEdit::MaxValue, &TskSpinEdit::SetMaxValue);
     p.Ordinal("Increment", &TskSpinEdit::Increment, &TskSpinEdit::SetIncrement);
     p.Ordinal("EditorEnabled", &TskSpinEdit::EditorEnabled, &TskSpinEdit::SetEditorEnabled);
+    // Value only reads the text, so a const spin edit may be asked for it.
+    p.Ordinal(
+        "Value", [](const TskSpinEdit& e) { return const_cast<TskSpinEdit&>(e).Value(); },
+        &TskSpinEdit::SetValue);
 }
 
 void TskSpinEdit::Create(TComponent* AOwner) {

@@ -42,4 +42,6 @@ private:
 
 class TskImagePanel : public TskCustomPanel {
     KORVID_CLASS(TskImagePanel, TskCustomPanel)
+
+    static void DeclareProperties(Published<TskImagePanel>& p);
 };

@@ -11,7 +11,17 @@ void TskMemo::DeclareProperties(Published<TskMemo>& p) {
         .Ordinal("UIStyle", &TskMemo::UIStyle, &TskMemo::SetUIStyle)
         .Object("FileTheme", &TskMemo::FileTheme, &TskMemo::SetFileTheme)
         .Object("VScrollBar", &TskMemo::VScrollBar, &TskMemo::SetVScrollBar)
-        .Object("HScrollBar", &TskMemo::HScrollBar, &TskMemo::SetHScrollBar);
+        .Object("HScrollBar", &TskMemo::HScrollBar, &TskMemo::SetHScrollBar)
+        .Ordinal("ScrollBars", &TskMemo::ScrollBars, &TskMemo::SetScrollBars)
+        .Object(
+            "Lines", [](const TskMemo& m) { return const_cast<TskMemo&>(m).Lines(); },
+            &TskMemo::SetLines)
+        .Ordinal("ReadOnly", &TskMemo::ReadOnly, &TskMemo::SetReadOnly)
+        .Ordinal("WordWrap", &TskMemo::WordWrap, &TskMemo::SetWordWrap)
+        .Ordinal("WantReturns", &TskMemo::WantReturns, &TskMemo::SetWantReturns)
+        .Ordinal("WantTabs", &TskMemo::WantTabs, &TskMemo::SetWantTabs)
+        .Ordinal("Alignment", &TskMemo::Alignment, &TskMemo::SetAlignment)
+        .Event("OnChange", &TskMemo::OnChange);
 }
 
 void TskMemo::Create(TComponent* AOwner) {

@@ -16,6 +16,14 @@ void TskScrollBar::DeclareProperties(Published<TskScrollBar>& p) {
     p.Ordinal("Min", &TskScrollBar::Min, &TskScrollBar::SetMin);
     p.Ordinal("Max", &TskScrollBar::Max, &TskScrollBar::SetMax);
     p.Ordinal("Position", &TskScrollBar::Position, &TskScrollBar::SetPosition);
+    p.Ordinal("PageSize", &TskScrollBar::PageSize, &TskScrollBar::SetPageSize)
+        .Ordinal("LargeChange", &TskScrollBar::LargeChange, &TskScrollBar::SetLargeChange)
+        .Ordinal("SmallChange", &TskScrollBar::SmallChange, &TskScrollBar::SetSmallChange)
+        .Ordinal("LineButton", &TskScrollBar::LineButton, &TskScrollBar::SetLineButton)
+        .Ordinal("Orientation", &TskScrollBar::Orientation, &TskScrollBar::SetOrientation)
+        .Ordinal("Color", &TskScrollBar::Color, &TskScrollBar::SetColor)
+        // Held by the track, which raises it.
+        .Event("OnChange", &TskScrollBar::OnChange, &TskScrollBar::SetOnChange);
 }
 
 void TskScrollBar::Create(TComponent* AOwner) {

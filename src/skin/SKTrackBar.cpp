@@ -21,6 +21,20 @@ void TskTrackBar::DeclareProperties(Published<TskTrackBar>& p) {
     p.Ordinal("Min", &TskTrackBar::Min, &TskTrackBar::SetMin);
     p.Ordinal("Max", &TskTrackBar::Max, &TskTrackBar::SetMax);
     p.Ordinal("Position", &TskTrackBar::Position, &TskTrackBar::SetPosition);
+    p.Ordinal("PageSize", &TskTrackBar::PageSize, &TskTrackBar::SetPageSize)
+        .Ordinal("LineSize", &TskTrackBar::LineSize, &TskTrackBar::SetLineSize)
+        .Ordinal("Orientation", &TskTrackBar::Orientation, &TskTrackBar::SetOrientation)
+        .Ordinal("ShowTick", &TskTrackBar::ShowTick, &TskTrackBar::SetShowTick)
+        .Ordinal("Frequency", &TskTrackBar::Frequency, &TskTrackBar::SetFrequency)
+        .Ordinal("Transparent", &TskTrackBar::Transparent, &TskTrackBar::SetTransparent)
+        .Object(
+            "BarImage", [](const TskTrackBar& t) { return const_cast<TskTrackBar&>(t).BarImage(); },
+            &TskTrackBar::SetBarImage)
+        .Object(
+            "SliderImage",
+            [](const TskTrackBar& t) { return const_cast<TskTrackBar&>(t).SliderImage(); },
+            &TskTrackBar::SetSliderImage)
+        .Event("OnChange", &TskTrackBar::OnChange);
 }
 
 void TskTrackBar::Create(TComponent* AOwner) {
