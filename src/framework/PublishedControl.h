@@ -21,9 +21,7 @@ template <class C> void PublishAnchors(Published<C>& p) {
 template <class C> void PublishPlacement(Published<C>& p) {
     p.Ordinal("Align", &C::Align, &C::SetAlign);
     PublishAnchors(p);
-    p.Object(
-        "Constraints", [](const C& c) { return const_cast<C&>(c).Constraints(); },
-        &C::SetConstraints);
+    p.Object("Constraints", &C::Constraints, &C::SetConstraints);
 }
 
 template <class C> void PublishEnabledAndVisible(Published<C>& p) {
@@ -37,8 +35,7 @@ template <class C> void PublishColor(Published<C>& p) {
 }
 
 template <class C> void PublishFont(Published<C>& p) {
-    p.Object(
-         "Font", [](const C& c) { return const_cast<C&>(c).Font(); }, &C::SetFont)
+    p.Object("Font", &C::Font, &C::SetFont)
         .Ordinal("ParentFont", &C::ParentFont, &C::SetParentFont);
 }
 

@@ -619,9 +619,7 @@ void TActiveMovie::DeclareProperties(Published<TActiveMovie>& p) {
         .Ordinal("ScrollBarsThickness", &M::ScrollBarsThickness, &M::SetScrollBarsThickness)
         .Text("SelectionEnd", number(&M::SelectionEnd), setNumber(&M::SetSelectionEnd))
         .Text("SelectionStart", number(&M::SelectionStart), setNumber(&M::SetSelectionStart))
-        .Ordinal(
-            "ShowControls", [](const M& m) { return const_cast<M&>(m).ShowControls(); },
-            &M::SetShowControls)
+        .Ordinal("ShowControls", &M::ShowControls, &M::SetShowControls)
         .Ordinal("ShowScrollBars", &M::ShowScrollBars, &M::SetShowScrollBars)
         .Text("StoragePath", &M::StoragePath, &M::SetStoragePath)
         .Ordinal("Visible", &M::Visible, &M::SetVisible)

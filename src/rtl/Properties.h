@@ -58,8 +58,8 @@ template <class C, class R, class A> struct SetterArgument<R (C::*)(A) noexcept>
 };
 } // namespace rtl_detail
 
-// The typed builder a class's DeclareProperties receives. Getters are const member functions
-// (or data members, or closures taking the object); setters are member functions taking one
+// The typed builder a class's DeclareProperties receives. Getters are member functions (or
+// data members, or closures taking the object); setters are member functions taking one
 // value, or closures taking the object and the value. A property without a setter is
 // read-only.
 template <class C> class Published {
@@ -71,11 +71,11 @@ public:
     Published& Ordinal(const char* name, Getter get, Setter set = nullptr) {
         PropertyInfo info;
         info.Name = name;
-        using Value = std::remove_cvref_t<std::invoke_result_t<Getter, const C&>>;
+        using Value = std::remove_cvref_t<decltype(Read(get, std::declval<const TObject&>()))>;
         info.Kind =
             std::is_enum_v<Value> || std::is_same_v<Value, bool> ? tkEnumeration : tkInteger;
         info.GetOrdinal = [get](const TObject& o) -> Int64 {
-            return static_cast<Int64>(std::invoke(get, static_cast<const C&>(o)));
+            return static_cast<Int64>(Read(get, o));
         };
         if constexpr (!std::is_null_pointer_v<Setter>) {
             info.SetOrdinal = [set](TObject& o, Int64 v) {
@@ -114,9 +114,7 @@ public:
         PropertyInfo info;
         info.Name = name;
         info.Kind = tkClass;
-        info.GetObject = [get](const TObject& o) -> TObject* {
-            return std::invoke(get, static_cast<const C&>(o));
-        };
+        info.GetObject = [get](const TObject& o) -> TObject* { return Read(get, o); };
         if constexpr (!std::is_null_pointer_v<Setter>) {
             info.SetObject = [set, name](TObject& o, TObject* v) {
                 using Arg = typename rtl_detail::SetterArgument<Setter>::type;
@@ -155,6 +153,16 @@ public:
     }
 
 private:
+    // Owned parts (a Font, a Picture, Lines) and values worked out on reading are handed out
+    // by non-const getters; reading one by name changes nothing the object shows.
+    template <class Getter> static decltype(auto) Read(const Getter& get, const TObject& o) {
+        const C& c = static_cast<const C&>(o);
+        if constexpr (std::is_invocable_v<const Getter&, const C&>)
+            return std::invoke(get, c);
+        else
+            return std::invoke(get, const_cast<C&>(c));
+    }
+
     PropertyTable& table_;
 };
 

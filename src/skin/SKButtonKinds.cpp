@@ -8,9 +8,7 @@
 // --- TskButton -----------------------------------------------------------------------------
 
 void TskButton::DeclareProperties(Published<TskButton>& p) {
-    p.Object(
-         "Glyph", [](const TskButton& b) { return const_cast<TskButton&>(b).Glyph(); },
-         &TskButton::SetGlyph)
+    p.Object("Glyph", &TskButton::Glyph, &TskButton::SetGlyph)
         .Ordinal("Layout", &TskButton::Layout, &TskButton::SetLayout)
         .Ordinal("Spacing", &TskButton::Spacing, &TskButton::SetSpacing)
         .Ordinal("ResHandle", &TskButton::ResHandle, &TskButton::SetResHandle);
@@ -146,13 +144,10 @@ void TskButton::DrawButtonFocusRect(TCanvas* Canvas) {
 
 void TskImageButton::DeclareProperties(Published<TskImageButton>& p) {
     using B = TskImageButton;
-    auto own = [](TPicture* (B::*get)()) {
-        return [get](const B& b) { return (const_cast<B&>(b).*get)(); };
-    };
-    p.Object("PicNormal", own(&B::PicNormal), &B::SetPicNormal)
-        .Object("PicMouseOn", own(&B::PicMouseOn), &B::SetPicMouseOn)
-        .Object("PicMouseDown", own(&B::PicMouseDown), &B::SetPicMouseDown)
-        .Object("PicDisabled", own(&B::PicDisabled), &B::SetPicDisabled)
+    p.Object("PicNormal", &B::PicNormal, &B::SetPicNormal)
+        .Object("PicMouseOn", &B::PicMouseOn, &B::SetPicMouseOn)
+        .Object("PicMouseDown", &B::PicMouseDown, &B::SetPicMouseDown)
+        .Object("PicDisabled", &B::PicDisabled, &B::SetPicDisabled)
         .Ordinal("Stretch", &B::Stretch, &B::SetStretch)
         .Ordinal("DrawFocused", &B::DrawFocused, &B::SetDrawFocused);
 }

@@ -178,9 +178,7 @@ void TskSpinEdit::DeclareProperties(Published<TskSpinEdit>& p) {
     p.Ordinal("Increment", &TskSpinEdit::Increment, &TskSpinEdit::SetIncrement);
     p.Ordinal("EditorEnabled", &TskSpinEdit::EditorEnabled, &TskSpinEdit::SetEditorEnabled);
     // Value only reads the text, so a const spin edit may be asked for it.
-    p.Ordinal(
-        "Value", [](const TskSpinEdit& e) { return const_cast<TskSpinEdit&>(e).Value(); },
-        &TskSpinEdit::SetValue);
+    p.Ordinal("Value", &TskSpinEdit::Value, &TskSpinEdit::SetValue);
 }
 
 void TskSpinEdit::Create(TComponent* AOwner) {

@@ -4,15 +4,13 @@
 
 void TskImagePanel::DeclareProperties(Published<TskImagePanel>& p) {
     using P = TskImagePanel;
-    p.Object(
-         "Picture", [](const P& c) { return const_cast<P&>(c).Picture(); }, &P::SetPicture)
+    p.Object("Picture", &P::Picture, &P::SetPicture)
         .Ordinal("DrawStyle", &P::DrawStyle, &P::SetDrawStyle)
         .Ordinal("Transparent", &P::Transparent, &P::SetTransparent)
         .Ordinal("AutoSize", &P::AutoSize, &P::SetAutoSize)
         .Text("Caption", &P::Caption, &P::SetCaption)
         .Ordinal("Alignment", &P::Alignment, &P::SetAlignment)
-        .Object(
-            "Font", [](const P& c) { return const_cast<P&>(c).Font(); }, &P::SetFont)
+        .Object("Font", &P::Font, &P::SetFont)
         .Ordinal("Color", &P::Color, &P::SetColor);
 }
 

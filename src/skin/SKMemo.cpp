@@ -13,9 +13,7 @@ void TskMemo::DeclareProperties(Published<TskMemo>& p) {
         .Object("VScrollBar", &TskMemo::VScrollBar, &TskMemo::SetVScrollBar)
         .Object("HScrollBar", &TskMemo::HScrollBar, &TskMemo::SetHScrollBar)
         .Ordinal("ScrollBars", &TskMemo::ScrollBars, &TskMemo::SetScrollBars)
-        .Object(
-            "Lines", [](const TskMemo& m) { return const_cast<TskMemo&>(m).Lines(); },
-            &TskMemo::SetLines)
+        .Object("Lines", &TskMemo::Lines, &TskMemo::SetLines)
         .Ordinal("ReadOnly", &TskMemo::ReadOnly, &TskMemo::SetReadOnly)
         .Ordinal("WordWrap", &TskMemo::WordWrap, &TskMemo::SetWordWrap)
         .Ordinal("WantReturns", &TskMemo::WantReturns, &TskMemo::SetWantReturns)

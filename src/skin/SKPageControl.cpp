@@ -12,10 +12,7 @@ void TskTabSheet::DeclareProperties(Published<TskTabSheet>& p) {
         .Ordinal("TabVisible", &TskTabSheet::TabVisible, &TskTabSheet::SetTabVisible)
         .Ordinal("DragCursor", &TskTabSheet::DragCursor, &TskTabSheet::SetDragCursor)
         .Ordinal("DragMode", &TskTabSheet::DragMode, &TskTabSheet::SetDragMode)
-        .Object(
-            "Constraints",
-            [](const TskTabSheet& s) { return const_cast<TskTabSheet&>(s).Constraints(); },
-            &TskTabSheet::SetConstraints)
+        .Object("Constraints", &TskTabSheet::Constraints, &TskTabSheet::SetConstraints)
         .Ordinal("FullRepaint", &TskTabSheet::FullRepaint, &TskTabSheet::SetFullRepaint)
         .Ordinal("ShowHint", &TskTabSheet::ShowHint, &TskTabSheet::SetShowHint)
         .Ordinal("ParentShowHint", &TskTabSheet::ParentShowHint, &TskTabSheet::SetParentShowHint)

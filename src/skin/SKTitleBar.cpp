@@ -164,9 +164,7 @@ void TskTitleBar::DeclareProperties(Published<TskTitleBar>& p) {
         .Object("Sections", &TskTitleBar::Sections, &TskTitleBar::SetSections)
         .Object("Buttons", &TskTitleBar::Buttons, &TskTitleBar::SetButtons)
         .Ordinal("AutoSize", &TskTitleBar::AutoSize, &TskTitleBar::SetAutoSize)
-        .Object(
-            "Font", [](const TskTitleBar& b) { return const_cast<TskTitleBar&>(b).Font(); },
-            &TskTitleBar::SetFont)
+        .Object("Font", &TskTitleBar::Font, &TskTitleBar::SetFont)
         .Ordinal("Height", &TskTitleBar::Height, &TskTitleBar::SetHeight)
         .Event("OnResize", &TskTitleBar::OnResize)
         .Event("OnCustomBtnsClick", &TskTitleBar::OnCustomBtnsClick)

@@ -27,13 +27,8 @@ void TskTrackBar::DeclareProperties(Published<TskTrackBar>& p) {
         .Ordinal("ShowTick", &TskTrackBar::ShowTick, &TskTrackBar::SetShowTick)
         .Ordinal("Frequency", &TskTrackBar::Frequency, &TskTrackBar::SetFrequency)
         .Ordinal("Transparent", &TskTrackBar::Transparent, &TskTrackBar::SetTransparent)
-        .Object(
-            "BarImage", [](const TskTrackBar& t) { return const_cast<TskTrackBar&>(t).BarImage(); },
-            &TskTrackBar::SetBarImage)
-        .Object(
-            "SliderImage",
-            [](const TskTrackBar& t) { return const_cast<TskTrackBar&>(t).SliderImage(); },
-            &TskTrackBar::SetSliderImage)
+        .Object("BarImage", &TskTrackBar::BarImage, &TskTrackBar::SetBarImage)
+        .Object("SliderImage", &TskTrackBar::SliderImage, &TskTrackBar::SetSliderImage)
         .Event("OnChange", &TskTrackBar::OnChange);
 }
 
