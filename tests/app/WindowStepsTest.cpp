@@ -289,7 +289,8 @@ TEST_F(WindowSteps, AFailedSaveToGifKeepsTheFileSavedBefore) {
 
 // No save may replace the video being captured, whatever name leads to it (a GIF opens as a
 // video too, and its default GIF name is its own): the message names the file and the video
-// stays byte for byte. A name that is empty or a folder's is refused in plain words.
+// stays byte for byte. A name that is empty (blanks alone are none) or a folder's is refused in
+// plain words.
 TEST_F(WindowSteps, NoSaveReplacesTheVideoOrWritesToANameThatIsNoFile) {
     const String video = Path("holiday.gif");
     std::ofstream(video) << "the video being captured";
@@ -308,6 +309,8 @@ TEST_F(WindowSteps, NoSaveReplacesTheVideoOrWritesToANameThatIsNoFile) {
         {Path("hard.gif"), "Cannot write file \"" + Path("hard.gif") + refused},
         {Path("sub/../holiday.gif"), "Cannot write file \"" + Path("sub/../holiday.gif") + refused},
         {"", "A file name is needed to save the GIF"},
+        {" ", "A file name is needed to save the GIF"},
+        {" \t  ", "A file name is needed to save the GIF"},
         {Path("sub/"), "Cannot write file \"" + Path("sub/") + "\": it names a folder, not a file"},
         {Path("sub"), "Cannot write file \"" + Path("sub") + "\": it names a folder, not a file"},
         {Path("none/"),
