@@ -165,7 +165,8 @@ private:
     // when the grab failed.
     TBitmap* GrabAdjusted();
     // The current frame, adjusted by the picture view and resampled to 1 / divisor of its
-    // sides straight from the adjusted picture; empty when the grab failed.
+    // sides straight from the adjusted picture; empty when the grab failed, or when the
+    // picture is too small for a divisor-by-divisor grid (which pictureTooSmallSaid_ then says).
     ObjectPtr<TBitmap> GrabAdjustedFrame(int divisor);
     // The same resampled to the cell picture width into frame; answers the scaled height (0
     // for an empty frame).
@@ -196,14 +197,17 @@ private:
     bool StepRunning();
     void SetStepEnabled(TControl* control, bool enabled);
     void BuildGif();
-    // Loads the grid frame of list item index; a frame without a picture raises the message
-    // that no picture was captured.
+    // Loads the grid frame of list item index. A missing working bitmap raises a message that
+    // names it; a frame without a picture raises the message that no picture was captured (and
+    // why, when the capture knows).
     void LoadGridFrame(int index, TBitmap* bitmap);
     bool AnyGridFramePictured();
 
     TWorkingFiles workingFiles_;
     // The last message that the cell-position file could not be saved, empty once it was.
     String unsavedPositionsSaid_;
+    // Why the last capture's grids hold no picture though its video has one; empty otherwise.
+    String pictureTooSmallSaid_;
     Int64 fixedWaitMs_ = 0;
     // The window has been closed: a running step stops at its next dispatch.
     bool closing_ = false;

@@ -47,6 +47,7 @@ void TForm1::sktempButton6Click(TObject* Sender) {
         SetStepEnabled(c, true);
     ListView1->Items()->Clear();
     ImageList1->Clear();
+    pictureTooSmallSaid_.clear();
     SetStepEnabled(Button6, false);
     PageControl1->SetEnabled(false);
     SetStepEnabled(Button2, false);

@@ -783,6 +783,30 @@ TEST_F(AppWindowTest, AFileWithoutVideoIsRefusedByCaptureAndTheOutputStepsSaySo)
     ExpectReadyToCapture();
 }
 
+// A picture smaller than the grid leaves every cell without a pixel: Make GIF and the saves
+// say so (the file has video), and nothing is written.
+TEST_F(AppWindowTest, APictureTooSmallForTheGridsCellsIsSaid) {
+    const String video = Path("tiny.mpg");
+    fixtures::WriteMovie(video, {.container = "mpeg", .width = 2, .height = 2, .frames = 25});
+    Open(video); // in the 3x3 grid
+    Click(form_->skButton7);
+    SetText(form_->skSpinEdit1, "2");
+    Click(form_->Button6);
+    ASSERT_TRUE(MessageBoxes().empty()) << MessageBoxes()[0].text;
+    ASSERT_EQ(form_->ListView1->Items()->Count(), 2);
+    for (TControl* step :
+         std::initializer_list<TControl*>{form_->Button9, form_->Button7, form_->skButton5}) {
+        session_->ClearCalls();
+        Click(step);
+        EXPECT_EQ(MessageBoxTexts(),
+                  std::vector<String>{"No picture was captured: the video's picture (2 x 2) is "
+                                      "too small for the cells of a 3x3 grid"});
+    }
+    EXPECT_FALSE(FileExists(Path("tiny.gif")));
+    EXPECT_FALSE(FileExists(Path("tiny_thumb.avi")));
+    ExpectReadyToCapture();
+}
+
 // The grid frames of a capture belong to its video: Close, or opening another video, ends
 // their list, so the saves have nothing to write under the new video's name until it is
 // captured.
