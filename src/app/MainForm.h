@@ -190,7 +190,8 @@ private:
     // the video would play it), and the buttons of the steps, the seeks and the output names
     // look disabled, as they refuse a click; what the running step sets for them
     // (SetStepEnabled) shows once it ends. BeginStep answers false (and marks nothing) while
-    // another step runs; EndStep gives all of it back, and once the window has been closed
+    // another step runs; EndStep gives all of it back (the focus too, to the control that had
+    // it when the step began, when that can take it), and once the window has been closed
     // removes the working bitmaps the step may have left.
     bool BeginStep();
     void EndStep();
@@ -213,6 +214,8 @@ private:
     bool closing_ = false;
     // While a step runs: the buttons it disabled, each with the state it shows afterwards.
     std::vector<std::pair<TControl*, bool>> stepButtons_;
+    // While a step runs: the control that had the focus when it began.
+    TWinControl* stepFocus_ = nullptr;
     // The GIF "Make GIF" last gave the preview (compared, never used) and what it was made of.
     const TGraphic* builtGif_ = nullptr;
     TGifBuildInputs builtGifInputs_;

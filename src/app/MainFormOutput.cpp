@@ -20,6 +20,7 @@ const char* const kNoGridFramesToBuild =
 
 bool TForm1::BeginStep() {
     if (StepRunning()) return false;
+    stepFocus_ = ActiveControl();
     ActiveMovie1->SetShowControls(false);
     ActiveMovie1->SetEnabled(false);
     std::vector<TControl*> buttons{Button1,   Button2,  Button6,   skButton4, skButton3,
@@ -48,6 +49,10 @@ void TForm1::EndStep() {
     ActiveMovie1->SetEnabled(true);
     ActiveMovie1->SetShowControls(true);
     if (closing_) workingFiles_.DeleteRange(0, kLastWorkingFileNumber);
+    // Disabling the focused button moved the focus on to the next control (Next Step, a
+    // read-only name field): a second key press would not run the same step again.
+    TWinControl* focus = std::exchange(stepFocus_, nullptr);
+    if (focus && !closing_ && ActiveControl() != focus && focus->CanFocus()) focus->SetFocus();
 }
 
 bool TForm1::StepRunning() {
