@@ -836,8 +836,11 @@ TEST_F(AppWindowTest, AStepGivesTheFocusBackToItsButton) {
 // say so (the file has video), and nothing is written.
 TEST_F(AppWindowTest, APictureTooSmallForTheGridsCellsIsSaid) {
     const String video = Path("tiny.mpg");
-    fixtures::WriteMovie(video, {.container = "mpeg", .width = 2, .height = 2, .frames = 25});
+    fixtures::WriteMovie(video, {.container = "mpeg", .width = 2, .height = 2, .frames = 50});
     Open(video); // in the 3x3 grid
+    // Cells at starts of their own: each seek is seen landing, and no wait runs out.
+    for (int i = 0; i < kCellCount; ++i)
+        form_->CellPositions[size_t(i)] = 0.1 * (i + 1);
     Click(form_->skButton7);
     SetText(form_->skSpinEdit1, "2");
     Click(form_->Button6);
