@@ -136,8 +136,15 @@ TBitmap* TForm1::GrabAdjusted() {
 }
 
 ObjectPtr<TBitmap> TForm1::GrabAdjustedFrame(int divisor) {
-    if (TBitmap* adjusted = GrabAdjusted())
-        return ResizedCopy(adjusted, adjusted->Width() / divisor, adjusted->Height() / divisor);
+    if (TBitmap* adjusted = GrabAdjusted()) {
+        const int width = adjusted->Width(), height = adjusted->Height();
+        if (width / divisor <= 0 || height / divisor <= 0)
+            pictureTooSmallSaid_ = "No picture was captured: the video's picture (" +
+                                   IntToStr(width) + " x " + IntToStr(height) +
+                                   ") is too small for the cells of a " + IntToStr(divisor) + "x" +
+                                   IntToStr(divisor) + " grid";
+        return ResizedCopy(adjusted, width / divisor, height / divisor);
+    }
     ObjectPtr<TBitmap> frame(CreateObject<TBitmap>());
     frame->SetSize(0, 0);
     return frame;

@@ -165,7 +165,8 @@ private:
     // when the grab failed.
     TBitmap* GrabAdjusted();
     // The current frame, adjusted by the picture view and resampled to 1 / divisor of its
-    // sides straight from the adjusted picture; empty when the grab failed.
+    // sides straight from the adjusted picture; empty when the grab failed, or when the
+    // picture is too small for a divisor-by-divisor grid (which pictureTooSmallSaid_ then says).
     ObjectPtr<TBitmap> GrabAdjustedFrame(int divisor);
     // The same resampled to the cell picture width into frame; answers the scaled height (0
     // for an empty frame).
@@ -189,26 +190,32 @@ private:
     // the video would play it), and the buttons of the steps, the seeks and the output names
     // look disabled, as they refuse a click; what the running step sets for them
     // (SetStepEnabled) shows once it ends. BeginStep answers false (and marks nothing) while
-    // another step runs; EndStep gives all of it back, and once the window has been closed
+    // another step runs; EndStep gives all of it back (the focus too, to the control that had
+    // it when the step began, when that can take it), and once the window has been closed
     // removes the working bitmaps the step may have left.
     bool BeginStep();
     void EndStep();
     bool StepRunning();
     void SetStepEnabled(TControl* control, bool enabled);
     void BuildGif();
-    // Loads the grid frame of list item index; a frame without a picture raises the message
-    // that no picture was captured.
+    // Loads the grid frame of list item index. A missing working bitmap raises a message that
+    // names it; a frame without a picture raises the message that no picture was captured (and
+    // why, when the capture knows).
     void LoadGridFrame(int index, TBitmap* bitmap);
     bool AnyGridFramePictured();
 
     TWorkingFiles workingFiles_;
     // The last message that the cell-position file could not be saved, empty once it was.
     String unsavedPositionsSaid_;
+    // Why the last capture's grids hold no picture though its video has one; empty otherwise.
+    String pictureTooSmallSaid_;
     Int64 fixedWaitMs_ = 0;
     // The window has been closed: a running step stops at its next dispatch.
     bool closing_ = false;
     // While a step runs: the buttons it disabled, each with the state it shows afterwards.
     std::vector<std::pair<TControl*, bool>> stepButtons_;
+    // While a step runs: the control that had the focus when it began.
+    TWinControl* stepFocus_ = nullptr;
     // The GIF "Make GIF" last gave the preview (compared, never used) and what it was made of.
     const TGraphic* builtGif_ = nullptr;
     TGifBuildInputs builtGifInputs_;

@@ -35,11 +35,12 @@ void TForm1::sktempButton6Click(TObject* Sender) {
     // Whatever stops the capture on its way (a failed grab or file write), the window comes
     // back usable, as a finished capture leaves it.
     ScopeGuard giveBack([this] {
-        EndStep();
-        Button6->SetEnabled(true);
+        // Set before the step ends, so that the focus can come back to Capture Frames.
+        SetStepEnabled(Button6, true);
         SetSeekButtonsEnabled(true);
         PageControl1->SetEnabled(true);
-        Button2->SetEnabled(true);
+        SetStepEnabled(Button2, true);
+        EndStep();
     });
     SetSeekButtonsEnabled(false);
     for (TControl* c : std::initializer_list<TControl*>{Button9, Button7, skButton5, Button8,
@@ -47,6 +48,7 @@ void TForm1::sktempButton6Click(TObject* Sender) {
         SetStepEnabled(c, true);
     ListView1->Items()->Clear();
     ImageList1->Clear();
+    pictureTooSmallSaid_.clear();
     SetStepEnabled(Button6, false);
     PageControl1->SetEnabled(false);
     SetStepEnabled(Button2, false);

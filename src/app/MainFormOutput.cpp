@@ -20,6 +20,7 @@ const char* const kNoGridFramesToBuild =
 
 bool TForm1::BeginStep() {
     if (StepRunning()) return false;
+    stepFocus_ = ActiveControl();
     ActiveMovie1->SetShowControls(false);
     ActiveMovie1->SetEnabled(false);
     std::vector<TControl*> buttons{Button1,   Button2,  Button6,   skButton4, skButton3,
@@ -48,6 +49,10 @@ void TForm1::EndStep() {
     ActiveMovie1->SetEnabled(true);
     ActiveMovie1->SetShowControls(true);
     if (closing_) workingFiles_.DeleteRange(0, kLastWorkingFileNumber);
+    // Disabling the focused button moved the focus on to the next control (Next Step, a
+    // read-only name field): a second key press would not run the same step again.
+    TWinControl* focus = std::exchange(stepFocus_, nullptr);
+    if (focus && !closing_ && ActiveControl() != focus && focus->CanFocus()) focus->SetFocus();
 }
 
 bool TForm1::StepRunning() {
@@ -67,14 +72,18 @@ bool TForm1::AnyGridFramePictured() {
 
 void TForm1::LoadGridFrame(int index, TBitmap* bitmap) {
     const int number = index + 1;
-    if (workingFiles_.Exists(number))
-        bitmap->LoadFromFile(workingFiles_.FileName(number));
-    else
-        bitmap->SetSize(0, 0);
+    // Removed since the capture (the working folder with it, perhaps): no fault of the video.
+    if (!workingFiles_.Exists(number))
+        throw Exception("The working bitmap \"" + workingFiles_.FileName(number) +
+                        "\" of grid frame " + IntToStr(number) +
+                        " is missing: capture frames again");
+    bitmap->LoadFromFile(workingFiles_.FileName(number));
     if (bitmap->Width() > 0 && bitmap->Height() > 0) return;
-    // Every grab of a file without video fails, and so every frame is empty; a single empty
-    // frame is one whose working bitmap went missing or whose grabs all failed.
-    if (!AnyGridFramePictured()) throw Exception(kNoPictureCaptured);
+    // Every grab of a file without video fails, and so every frame is empty, as with a picture
+    // too small for the cells; a single empty frame is one whose grabs all failed.
+    if (!AnyGridFramePictured())
+        throw Exception(pictureTooSmallSaid_.empty() ? String(kNoPictureCaptured)
+                                                     : pictureTooSmallSaid_);
     throw Exception("No picture was captured for grid frame " + IntToStr(number) +
                     ": capture frames again");
 }

@@ -5,7 +5,7 @@
 #include "rtl/Types.h"
 
 // Raises Exception before anything is written: "A file name is needed to save the <what>"
-// for an empty name, "Cannot write file "name": it names a folder, not a file" for a folder's
-// name, and "Cannot write file "name": it is the open video, and saving would replace it"
-// when the name leads to the video.
+// for a name that is empty once its blanks are taken off, "Cannot write file "name": it names a
+// folder, not a file" for a folder's name, and "Cannot write file "name": it is the open video, and
+// saving would replace it" when the name leads to the video.
 void CheckOutputName(const String& name, const String& what, const String& video);

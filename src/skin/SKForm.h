@@ -85,7 +85,8 @@ class TskForm : public TCustomPanel {
     void PaintFormBorder();
     // Round top corners, square bottom ones.
     void UpdateRegion();
-    // The region UpdateRegion gives a W x H window with corners of radius R (the caller's).
+    // The region UpdateRegion gives a W x H window with corners of radius R (the caller's;
+    // any int, a negative one rounds nothing).
     static HRGN MakeWindowRegion(int W, int H, int R);
 
     // The hook on the form's window procedure, and the application message handler.

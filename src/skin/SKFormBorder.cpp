@@ -8,6 +8,7 @@
 #include "skin/SKFormFrame.h"
 
 #include <algorithm>
+#include <cstdint>
 
 TBitmap* TskForm::Background() {
     const int w = Width(), h = Height();
@@ -75,9 +76,13 @@ void TskForm::PaintFormBorder() {
 }
 
 HRGN TskForm::MakeWindowRegion(int W, int H, int R) {
+    R = std::max(0, R);
+    // Wide enough for any radius set in code; clamped to the window, every edge fits an int.
+    const std::int64_t twoR = 2 * std::int64_t{R};
+    const int top = int(std::max<std::int64_t>(0, H - twoR));
     HRGN region = CreateRoundRectRgn(0, 0, W + 1, H + 1, R, R);
-    HRGN bottomLeft = CreateRectRgn(0, std::max(0, H - 2 * R), std::min(W, 2 * R), H);
-    HRGN bottomRight = CreateRectRgn(std::max(0, W - 2 * R), std::max(0, H - 2 * R), W, H);
+    HRGN bottomLeft = CreateRectRgn(0, top, int(std::min<std::int64_t>(W, twoR)), H);
+    HRGN bottomRight = CreateRectRgn(int(std::max<std::int64_t>(0, W - twoR)), top, W, H);
     CombineRgn(region, region, bottomLeft, RGN_OR);
     CombineRgn(region, region, bottomRight, RGN_OR);
     DeleteObject(bottomLeft);

@@ -783,6 +783,82 @@ TEST_F(AppWindowTest, AFileWithoutVideoIsRefusedByCaptureAndTheOutputStepsSaySo)
     ExpectReadyToCapture();
 }
 
+// The keyboard alone: when a step ends the focus is back on the button that started it, so
+// Space runs the same step again; Open, whose button the step leaves disabled, gives it to
+// no other step.
+TEST_F(AppWindowTest, AStepGivesTheFocusBackToItsButton) {
+    const auto space = [&](TWinControl* button) {
+        button->SetFocus();
+        Pump();
+        session_->PressKey(VK_SPACE);
+        Pump();
+    };
+    const auto focused = [&] {
+        TWinControl* control = form_->ActiveControl();
+        return control ? control->Name() : String("nothing");
+    };
+    user::DialogAnswer answer;
+    answer.accepted = true;
+    answer.fileName = Video("clip.mpg", 4);
+    session_->QueueDialogAnswer(answer);
+    space(form_->Button1);
+    ASSERT_TRUE(MessageBoxes().empty()) << MessageBoxes()[0].text;
+    ASSERT_FALSE(form_->Button1->Enabled());
+    EXPECT_FALSE(form_->skTabSheet3->TabVisible());
+    Click(form_->skRadioButton3); // 2x2
+
+    space(form_->CellButtons[0]);
+    EXPECT_EQ(focused(), "cbutton11");
+    form_->ActiveMovie1->SetCurrentPosition(2.0);
+    Pump();
+    session_->PressKey(VK_SPACE); // again, on the same Reset Position
+    Pump();
+    EXPECT_EQ(focused(), "cbutton11");
+    EXPECT_NEAR(form_->CellPositions[0], 2.0, 1e-9);
+    EXPECT_FALSE(form_->skTabSheet3->TabVisible()); // not Next Step
+
+    Click(form_->skButton7);
+    SetText(form_->skSpinEdit1, "2");
+    SetText(form_->Edit3, Path("keys.gif"));
+    SetText(form_->skEdit2, Path("keys.avi"));
+    for (TFormButton* step : {form_->Button6, form_->Button9, form_->Button7, form_->skButton5}) {
+        SCOPED_TRACE(step->Caption());
+        space(step);
+        ASSERT_TRUE(MessageBoxes().empty()) << MessageBoxes()[0].text;
+        EXPECT_EQ(focused(), step->Name());
+    }
+    EXPECT_EQ(form_->ListView1->Items()->Count(), 2);
+    EXPECT_TRUE(FileExists(Path("keys.gif")));
+    EXPECT_TRUE(FileExists(Path("keys.avi")));
+}
+
+// A picture smaller than the grid leaves every cell without a pixel: Make GIF and the saves
+// say so (the file has video), and nothing is written.
+TEST_F(AppWindowTest, APictureTooSmallForTheGridsCellsIsSaid) {
+    const String video = Path("tiny.mpg");
+    fixtures::WriteMovie(video, {.container = "mpeg", .width = 2, .height = 2, .frames = 50});
+    Open(video); // in the 3x3 grid
+    // Cells at starts of their own: each seek is seen landing, and no wait runs out.
+    for (int i = 0; i < kCellCount; ++i)
+        form_->CellPositions[size_t(i)] = 0.1 * (i + 1);
+    Click(form_->skButton7);
+    SetText(form_->skSpinEdit1, "2");
+    Click(form_->Button6);
+    ASSERT_TRUE(MessageBoxes().empty()) << MessageBoxes()[0].text;
+    ASSERT_EQ(form_->ListView1->Items()->Count(), 2);
+    for (TControl* step :
+         std::initializer_list<TControl*>{form_->Button9, form_->Button7, form_->skButton5}) {
+        session_->ClearCalls();
+        Click(step);
+        EXPECT_EQ(MessageBoxTexts(),
+                  std::vector<String>{"No picture was captured: the video's picture (2 x 2) is "
+                                      "too small for the cells of a 3x3 grid"});
+    }
+    EXPECT_FALSE(FileExists(Path("tiny.gif")));
+    EXPECT_FALSE(FileExists(Path("tiny_thumb.avi")));
+    ExpectReadyToCapture();
+}
+
 // The grid frames of a capture belong to its video: Close, or opening another video, ends
 // their list, so the saves have nothing to write under the new video's name until it is
 // captured.

@@ -86,33 +86,41 @@ protected:
     kernel::FakeClock fakeClock_;
 };
 
-// A file without video gives a capture of empty grid frames; one missing or empty frame among
-// pictures is the same fault on a smaller scale. No step may crash or write a file: the file
-// saved before stays, and the window takes the next step.
+// A file without video gives a capture of empty grid frames; one empty frame among pictures is
+// the same fault on a smaller scale. A working bitmap gone missing (or the whole working
+// folder) is named. No step may crash or write a file: the file saved before stays, and the
+// window takes the next step.
 TEST_F(WindowSteps, EmptyGridFramesGiveTheMessageAndWriteNothing) {
     struct Case {
         const char* name;
         std::vector<Picture> frames;
-        int missing; // working bitmap number to delete, 0 for none
+        int missing; // working bitmap number to delete, 0 for none, -1 for the whole folder
         String message;
     };
     const String none =
         "No picture was captured: the grid frames are empty. Capture frames from a file with video";
     const String frame2 = "No picture was captured for grid frame 2: capture frames again";
+    const auto gone = [this](int number) {
+        return "The working bitmap \"" + form_->WorkingFiles().FileName(number) +
+               "\" of grid frame " + IntToStr(number) + " is missing: capture frames again";
+    };
     const std::vector<Case> cases = {
         {"every frame empty", {nullptr, nullptr, nullptr}, 0, none},
         {"one frame empty", {Solid(0), nullptr, Solid(2)}, 0, frame2},
-        {"one frame missing", {Solid(0), Solid(1), Solid(2)}, 2, frame2},
-        {"the only picture missing", {Solid(0), nullptr}, 1, none},
+        {"one frame missing", {Solid(0), Solid(1), Solid(2)}, 2, gone(2)},
+        {"the only picture missing", {Solid(0), nullptr}, 1, gone(1)},
+        {"the working folder removed", {Solid(0), Solid(1)}, -1, gone(1)},
     };
     for (const Case& c : cases) {
         for (TControl* step :
              std::initializer_list<TControl*>{form_->Button9, form_->Button7, form_->skButton5}) {
             SCOPED_TRACE(String(c.name) + ", " + static_cast<TskButton*>(step)->Caption());
             form_->ListView1->Items()->Clear();
+            ForceDirectories(form_->WorkingFiles().Folder());
             form_->WorkingFiles().DeleteRange(0, 10);
             Captured(c.frames);
-            if (c.missing) DeleteFile(form_->WorkingFiles().FileName(c.missing));
+            if (c.missing > 0) DeleteFile(form_->WorkingFiles().FileName(c.missing));
+            if (c.missing < 0) fs::remove_all(form_->WorkingFiles().Folder().c_str());
             std::ofstream(Path("out.gif")) << "the GIF saved before";
             std::ofstream(Path("out.avi")) << "the AVI saved before";
             session_->ClearCalls();
@@ -120,10 +128,13 @@ TEST_F(WindowSteps, EmptyGridFramesGiveTheMessageAndWriteNothing) {
             EXPECT_EQ(MessageBoxTexts(), std::vector<String>{c.message});
             EXPECT_EQ(ReadAll(Path("out.gif")), "the GIF saved before");
             EXPECT_EQ(ReadAll(Path("out.avi")), "the AVI saved before");
-            EXPECT_EQ(SortedNames(), (std::vector<std::string>{"out.avi", "out.gif", "temp"}));
+            std::vector<std::string> left{"out.avi", "out.gif"};
+            if (c.missing >= 0) left.push_back("temp");
+            EXPECT_EQ(SortedNames(), left);
             EXPECT_TRUE(form_->ActiveMovie1->ShowControls());
         }
     }
+    ForceDirectories(form_->WorkingFiles().Folder());
     // Usable: with pictures in every frame the same steps work.
     form_->ListView1->Items()->Clear();
     Captured({Solid(0), Solid(1)});
@@ -289,7 +300,8 @@ TEST_F(WindowSteps, AFailedSaveToGifKeepsTheFileSavedBefore) {
 
 // No save may replace the video being captured, whatever name leads to it (a GIF opens as a
 // video too, and its default GIF name is its own): the message names the file and the video
-// stays byte for byte. A name that is empty or a folder's is refused in plain words.
+// stays byte for byte. A name that is empty (blanks alone are none) or a folder's is refused in
+// plain words.
 TEST_F(WindowSteps, NoSaveReplacesTheVideoOrWritesToANameThatIsNoFile) {
     const String video = Path("holiday.gif");
     std::ofstream(video) << "the video being captured";
@@ -308,6 +320,8 @@ TEST_F(WindowSteps, NoSaveReplacesTheVideoOrWritesToANameThatIsNoFile) {
         {Path("hard.gif"), "Cannot write file \"" + Path("hard.gif") + refused},
         {Path("sub/../holiday.gif"), "Cannot write file \"" + Path("sub/../holiday.gif") + refused},
         {"", "A file name is needed to save the GIF"},
+        {" ", "A file name is needed to save the GIF"},
+        {" \t  ", "A file name is needed to save the GIF"},
         {Path("sub/"), "Cannot write file \"" + Path("sub/") + "\": it names a folder, not a file"},
         {Path("sub"), "Cannot write file \"" + Path("sub") + "\": it names a folder, not a file"},
         {Path("none/"),

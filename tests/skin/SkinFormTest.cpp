@@ -7,6 +7,8 @@
 #include "platform/user/User.h"
 #include "skin/SKPageControl.h"
 
+#include <climits>
+
 namespace {
 
 using skin_test::SkinFormFixture;
@@ -118,11 +120,16 @@ TEST(SkinFormRegion, OnlyTheTopCornersAreRound) {
         int x, y;
         bool inside;
     };
-    // A 200 x 100 window.
+    // A 200 x 100 window. Corners larger than the window: the bottom squares cover all of it
+    // (twice the radius fits no int from INT_MAX / 2 + 1 on); a negative radius rounds nothing.
     const Case cases[] = {
-        {11, 0, 0, false},   {11, 199, 0, false},  {11, 5, 5, true},     {11, 0, 99, true},
-        {11, 199, 99, true}, {11, 100, 0, true},   {11, 200, 50, false}, {0, 0, 0, true},
-        {0, 199, 99, true},  {0, 199, 100, false}, {13, 1, 1, false},
+        {11, 0, 0, false},     {11, 199, 0, false},      {11, 5, 5, true},
+        {11, 0, 99, true},     {11, 199, 99, true},      {11, 100, 0, true},
+        {11, 200, 50, false},  {0, 0, 0, true},          {0, 199, 99, true},
+        {0, 199, 100, false},  {13, 1, 1, false},        {1000, 0, 0, true},
+        {1000, 199, 99, true}, {1000, 200, 50, false},   {INT_MAX / 2 + 1, 0, 0, true},
+        {INT_MAX, 0, 0, true}, {INT_MAX, 199, 99, true}, {INT_MAX, 199, 100, false},
+        {-1, 0, 0, true},      {INT_MIN, 0, 0, true},    {INT_MIN, 199, 99, true},
     };
     for (const Case& c : cases) {
         HRGN r = TskForm::MakeWindowRegion(200, 100, c.R);
@@ -144,6 +151,16 @@ TEST_F(SkinForm, RoundStylesShapeTheWindow) {
     // The screen shows the desktop through the cut corner.
     EXPECT_EQ(screen().TopLevelAt(form_->Left(), form_->Top()), HWND(0));
     EXPECT_EQ(screen().TopLevelAt(form_->Left() + 20, form_->Top() + 2), FormWindow());
+    // Set in code, a corner of any size shapes the window: one larger than the window cuts
+    // nothing off, as no rounding does.
+    for (int R : {INT_MAX, 1 << 30, INT_MIN}) {
+        skin_->SetRoundCorner(R);
+        HRGN whole = CreateRectRgn(0, 0, 0, 0);
+        ASSERT_NE(GetWindowRgn(FormWindow(), whole), ERROR);
+        EXPECT_TRUE(PtInRegion(whole, 0, 0)) << R;
+        EXPECT_TRUE(PtInRegion(whole, form_->Width() - 1, 0)) << R;
+        DeleteObject(whole);
+    }
 }
 
 TEST_F(SkinForm, MaximisedFormFillsTheWorkAreaLessOneRow) {
