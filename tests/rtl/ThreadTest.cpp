@@ -1,19 +1,14 @@
 #include "rtl/Thread.h"
 
 #include "platform/kernel/Clock.h"
+#include "support/ExitWhileWaiting.h"
 #include "support/Poll.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <csignal>
-#include <cstdlib>
-#include <fstream>
 #include <thread>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -32,16 +27,6 @@ protected:
 private:
     std::function<void(TWorker&)> body_;
 };
-
-// The scheduler's state letter of one of this process's threads ('S' while it sleeps in a wait).
-char ThreadState(Cardinal tid) {
-    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    // The state follows the command name, which is in parentheses and may hold blanks.
-    const auto close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : '?';
-}
 
 // Serves synchronized calls until done holds; each round may nest further rounds.
 bool PumpUntil(const std::function<bool()>& done) {
@@ -241,32 +226,15 @@ TEST(Thread, WakeHookHearsOfQueuedCalls) {
     EXPECT_GE(wakes.load(), 1);
 }
 
-// A tool that calls exit while a worker waits in Synchronize for the main thread (a GIF
-// painter drawing its next frame, say) ends there: the wait is never served, and nothing is
-// torn down under the waiting worker. Run in a child process, which the bound kills if it hangs.
+// A tool that calls exit while a worker waits in Synchronize for the main thread ends there:
+// the wait is never served, and nothing is torn down under the waiting worker.
 TEST(Thread, ExitWhileAWorkerWaitsForTheMainThreadEndsTheProcess) {
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        static std::atomic<bool> queued{false};
-        SetWakeMainThread([] { queued = true; });
-        // Never freed: the process ends while it waits.
-        static TWorker* worker =
+    using test_support::ChildEnd;
+    const ChildEnd end = test_support::ExitWhileAThreadWaitsForTheMainThread(
+        [] {
+            // Never freed: the process ends while it waits.
             CreateObject<TWorker>(false, [](TWorker& self) { self.Synchronize([] {}); });
-        const bool waiting = test_support::PollUntil([] {
-            return queued.load() && worker->ThreadID() != 0 &&
-                   ThreadState(worker->ThreadID()) == 'S';
-        });
-        std::exit(waiting ? 0 : 3);
-    }
-    int status = 0;
-    const bool ended = test_support::PollUntil(
-        [&] { return waitpid(child, &status, WNOHANG) == child; }, std::chrono::seconds(30));
-    if (!ended) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
-    ASSERT_TRUE(ended) << "the process hung in its exit";
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the worker never got to wait for the main thread";
+        },
+        std::chrono::seconds(30));
+    EXPECT_EQ(end, ChildEnd::Exited);
 }
