@@ -1,22 +1,30 @@
 #pragma once
-// Ending a process while one of its threads waits in Synchronize for the main thread: the
-// child process starts the waiter, sees it asleep in that wait and calls exit. A bound kills a
-// child that hangs in its exit.
+// Ending a process while one of its threads waits in Synchronize for the main thread. The
+// test runs itself again as a child process (a fresh one: no thread of the test before it
+// comes along); there the waiter starts, and once it sleeps in that wait the child calls exit.
+// A bound kills a child that hangs in its exit.
 #include "platform/kernel/Time.h"
 #include "rtl/Thread.h"
 #include "support/Poll.h"
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <ostream>
+#include <spawn.h>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace test_support {
 
@@ -39,15 +47,13 @@ inline char ThreadState(DWORD tid) {
     return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : '?';
 }
 
-// In a child process: startWaiter makes some thread call Synchronize (which is never served);
-// once that thread sleeps in its wait, the child calls exit. The child's first thread may not
-// pass for the main thread (thread ids are kept from before the fork), so startWaiter must not
-// serve calls itself.
+// Called from a test: in the child, startWaiter makes some thread call Synchronize (which is
+// never served) and the child exits once that thread sleeps in its wait; in the test's own
+// process, it runs that child and tells how it ended.
 inline ChildEnd ExitWhileAThreadWaitsForTheMainThread(const std::function<void()>& startWaiter,
                                                       std::chrono::seconds bound) {
-    const pid_t child = fork();
-    if (child == -1) return ChildEnd::Other;
-    if (child == 0) {
+    constexpr const char* kChildVariable = "KORVID_EXIT_WHILE_WAITING_CHILD";
+    if (std::getenv(kChildVariable)) {
         // Which thread queued a call: the wake hook runs on it, just before it waits.
         static std::atomic<DWORD> waiter{0};
         SetWakeMainThread([] { waiter = GetCurrentThreadId(); });
@@ -58,6 +64,26 @@ inline ChildEnd ExitWhileAThreadWaitsForTheMainThread(const std::function<void()
         });
         std::exit(waiting ? 0 : 3);
     }
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string filter =
+        std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    std::string self = "/proc/self/exe";
+    std::vector<char*> argv{self.data(), filter.data(), nullptr};
+    std::string mark = std::string(kChildVariable) + "=1";
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        env.push_back(*e);
+    env.push_back(mark.data());
+    env.push_back(nullptr);
+    // The child's test report would only repeat this one; what it says on errors is kept.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = -1;
+    const int failed =
+        posix_spawn(&child, self.c_str(), &actions, nullptr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed) return ChildEnd::Other;
     int status = 0;
     if (!PollUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, bound)) {
         kill(child, SIGKILL);
