@@ -31,7 +31,11 @@ struct SyncQueue {
 };
 
 SyncQueue& Queue() {
-    static SyncQueue queue;
+    // Never destroyed. A worker may still wait here for the main thread when the process
+    // ends (a painter drawing its next frame while a tool calls exit): the wait is simply
+    // never served, whereas destroying a condition variable that a thread waits on is
+    // undefined and, here, blocks the exit for ever.
+    static SyncQueue& queue = *new SyncQueue;
     return queue;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/user/MessageQueue.h"
 #include "platform/user/Timer.h"
+#include "support/ExitWhileWaiting.h"
 
 #include <gtest/gtest.h>
 
@@ -452,6 +453,21 @@ TEST_F(Painter, FreeingTheImageWhileItAnimatesEndsThePainterFirst) {
     size_t calls = log_.calls.size();
     ServeSome();
     EXPECT_EQ(log_.calls.size(), calls);
+}
+
+// A tool that calls exit while the picture animates ends there, though the painter waits for
+// the main thread to draw its next frame.
+TEST_F(Painter, ExitWhileThePainterWaitsForTheMainThreadEndsTheProcess) {
+    using test_support::ChildEnd;
+    const ChildEnd end = test_support::ExitWhileAThreadWaitsForTheMainThread(
+        [] {
+            // Neither is freed: the process ends while the painter waits to draw frame 0.
+            TGIFGraphic* image = Strip({0, 0, 0}, 0).release();
+            TBitmap* shown = MakeBitmap(4, 2).release();
+            StartAsync(*image, shown->Canvas(), Rect(0, 0, 4, 2), kLooping);
+        },
+        std::chrono::seconds(30));
+    EXPECT_EQ(end, ChildEnd::Exited);
 }
 
 TEST_F(Painter, FreeRenderedBitmapFromAHandlerStopsTheDrawIntoIt) {

@@ -1,6 +1,7 @@
 #include "rtl/Thread.h"
 
 #include "platform/kernel/Clock.h"
+#include "support/ExitWhileWaiting.h"
 #include "support/Poll.h"
 
 #include <gtest/gtest.h>
@@ -223,4 +224,17 @@ TEST(Thread, WakeHookHearsOfQueuedCalls) {
     worker->WaitFor();
     SetWakeMainThread({});
     EXPECT_GE(wakes.load(), 1);
+}
+
+// A tool that calls exit while a worker waits in Synchronize for the main thread ends there:
+// the wait is never served, and nothing is torn down under the waiting worker.
+TEST(Thread, ExitWhileAWorkerWaitsForTheMainThreadEndsTheProcess) {
+    using test_support::ChildEnd;
+    const ChildEnd end = test_support::ExitWhileAThreadWaitsForTheMainThread(
+        [] {
+            // Never freed: the process ends while it waits.
+            CreateObject<TWorker>(false, [](TWorker& self) { self.Synchronize([] {}); });
+        },
+        std::chrono::seconds(30));
+    EXPECT_EQ(end, ChildEnd::Exited);
 }
