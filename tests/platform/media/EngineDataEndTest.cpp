@@ -95,8 +95,14 @@ TEST_P(MediaEngineCutShort, SeeksPastTheDataGiveNoPicture) {
     const std::pair<double, int> seeks[] = {
         {1.5, 37},         {3.5, kNoPicture}, {1.99, 49}, {2.1, kNoPicture}, {0.5, 12},
         {2.5, kNoPicture}, {3.9, kNoPicture}, {1.9, 47},  {4.0, kNoPicture}, {0, 0}};
-    for (const auto& [position, picture] : seeks)
+    for (const auto& [position, picture] : seeks) {
+        const std::uint64_t moves = engine.ReadingMoveCount();
         EXPECT_EQ(PictureAt(engine, position), picture) << "position " << position;
+        // At most one reading: past the data it begins at the last key frame the file holds,
+        // not at ever earlier times until it reaches the data (a long file cut short would
+        // be decoded from its start).
+        EXPECT_LE(engine.ReadingMoveCount() - moves, 1u) << "position " << position;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
