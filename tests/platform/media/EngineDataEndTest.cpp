@@ -91,9 +91,10 @@ TEST_P(MediaEngineCutShort, SeeksPastTheDataGiveNoPicture) {
     ASSERT_EQ(engine.GetOpenState(), media::mpOpen);
     EXPECT_NEAR(engine.Duration(), 4.0, 0.05);
     // In the data and past it, in and out of order: ahead past the end from the last picture
-    // (decoding on), into a group whose key frame is missing, back into the data.
+    // (decoding on), into a group whose key frame is missing, back into the data. Within two
+    // frames of the end (a stated length's slack) the last picture still shows.
     const std::pair<double, int> seeks[] = {
-        {1.5, 37},         {3.5, kNoPicture}, {1.99, 49}, {2.1, kNoPicture}, {0.5, 12},
+        {1.5, 37},         {3.5, kNoPicture}, {1.99, 49}, {2.2, kNoPicture}, {0.5, 12}, {2.05, 49},
         {2.5, kNoPicture}, {3.9, kNoPicture}, {1.9, 47},  {4.0, kNoPicture}, {0, 0}};
     for (const auto& [position, picture] : seeks) {
         const std::uint64_t moves = engine.ReadingMoveCount();

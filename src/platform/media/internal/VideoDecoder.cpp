@@ -67,10 +67,12 @@ private:
 
     // Every frame has been decoded: the target lies in the last one when none after it was
     // passed on and its span reaches the target; past that span the data ends before the
-    // target, and nothing is passed on. False when the frame queue refused it.
+    // target, and nothing is passed on. A stated length may run on up to two frames past the
+    // stamps of a rate still taken as constant, so a target that close still shows the last
+    // frame. False when the frame queue refused it.
     bool FinishDrained() {
         if (!pushed_ && candidate_.frame &&
-            target_ <= candidate_.pts + candidate_.duration + boundarySlack_) {
+            target_ <= candidate_.pts + candidate_.duration + 2 * nominalDuration_) {
             if (!s_.frames->Push(std::move(candidate_))) return false;
             pushed_ = true;
         }
