@@ -153,6 +153,31 @@ TEST_F(MovieCapture, NothingOpenGivesNoFrame) {
     EXPECT_TRUE(name.empty());
 }
 
+// A file cut to half its bytes that still states its whole length (its index comes first):
+// a grab past the frames it holds gives no frame, as nothing open does; within them, the frame
+// there.
+TEST_F(MovieCapture, PastTheFramesAFileHoldsGivesNoFrame) {
+    movie->SetAutoStart(false);
+    const String path = Write(
+        {.container = "mp4", .video = Video::H264, .frames = 100, .gop = 25, .indexFirst = true},
+        "cut.mp4");
+    std::vector<BYTE> bytes = fixtures::ReadBytes(path);
+    bytes.resize(bytes.size() / 2);
+    fixtures::WriteBytes(path, bytes);
+    ASSERT_TRUE(OpenAndWait(path));
+    Ticks(1);
+    ASSERT_NEAR(movie->Duration(), 4.0, 0.05);
+    constexpr int kNone = -1;
+    const std::pair<double, int> grabs[] = {{3.5, kNone}, {0.2, 5}, {3.9, kNone}, {0.4, 10}};
+    for (const auto& [position, number] : grabs) {
+        ObjectPtr<TBitmap> frame = MakeObject<TBitmap>();
+        movie->SetDoubleProp(d::CurrentPosition, position);
+        EXPECT_EQ(movie->CaptureFrameToBitmap(frame.get()) != 0, number != kNone)
+            << "at " << position << " s";
+        EXPECT_EQ(FrameNumberOf(frame.get()), number) << "at " << position << " s";
+    }
+}
+
 TEST_F(MovieCapture, IntoAnImageSizedToTheFrame) {
     movie->SetAutoStart(false);
     Open(200, 100);

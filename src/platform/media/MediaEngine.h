@@ -118,9 +118,11 @@ public:
     void RemoveSampleGrabber();
 
     // Copies the presented frame scaled into a 32-bit top-down buffer of the given size
-    // (for the display); false when no frame has been presented yet.
+    // (for the display); false when no frame has been presented yet, or the last seek's
+    // target lies past the frames the file holds.
     bool DrawPresentedFrame(int width, int height, std::uint32_t* pixels, int stride);
-    // Counts frames presented since the open (display refresh, tests).
+    // Counts frames presented since the open (display refresh, tests); the empty picture of a
+    // seek to where the file holds no frame counts too.
     std::uint64_t PresentedFrameCount() const;
     // Counts the seeks since the open that read anew from a key frame; the others decoded on
     // (tests, benchmarks).

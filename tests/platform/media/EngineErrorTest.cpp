@@ -110,7 +110,7 @@ TEST(MediaEngineTruncated, PlaysWhatIsThereAndEnds) {
     OpenPaused(engine, path);
     ASSERT_EQ(engine.GetOpenState(), media::mpOpen);
     EXPECT_EQ(PresentedNumber(engine), 0);
-    // Past what is there, the last frame that decodes is shown.
+    // Its length is measured to the end of the last frame that decodes, which its end shows.
     engine.SetPosition(engine.Duration());
     WaitForSeek(engine);
     const int last = PresentedNumber(engine);

@@ -170,6 +170,8 @@ void WriteMovie(const std::string& path, const MovieDesc& desc) {
     // Without an edit list the mp4 muxer keeps every frame of a stream with B-frames.
     AVDictionary* options = nullptr;
     if (desc.container == "mp4" && !desc.editList) av_dict_set(&options, "use_editlist", "0", 0);
+    if (desc.container == "mp4" && desc.indexFirst)
+        av_dict_set(&options, "movflags", "+faststart", 0);
     const int header = avformat_write_header(out, &options);
     av_dict_free(&options);
     Check(header, "write header");

@@ -45,6 +45,9 @@ struct MovieDesc {
     // An MP4 gets an edit list that starts it at its first picture, as the muxer writes by
     // default (otherwise none: every frame of a stream with B-frames is kept as it is).
     bool editList = false;
+    // An MP4 whose index comes before its data, as files made for the web are written: cut
+    // short, it still opens with the length and frames of the whole.
+    bool indexFirst = false;
 };
 
 // Writes the movie; throws std::runtime_error when FFmpeg refuses.

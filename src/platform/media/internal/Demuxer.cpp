@@ -6,6 +6,7 @@
 #include <cmath>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace media::detail {
@@ -99,6 +100,26 @@ std::optional<OpenFailure> OpenMovie(Session& s) {
     return std::nullopt;
 }
 
+// The stamp of the key frame a seek to `ts` reads from, moved back to the last key frame whose
+// packet the file still holds: a file cut short (or emptied while open) may list frames past
+// its end in an index read whole at the opening. Reading from there finds where its frames
+// end at once, where working back from the target would read on from ever earlier times.
+// Nullopt when the file holds none of the listed key frames up to `ts`.
+std::optional<int64_t> HeldKeyFrame(Session& s, const StreamState& main, int64_t ts) {
+    AVIOContext* pb = s.format->pb;
+    const int64_t size = pb ? avio_size(pb) : -1;
+    int i = av_index_search_timestamp(main.stream, ts, AVSEEK_FLAG_BACKWARD);
+    if (size < 0 || i < 0) return ts;
+    const AVIndexEntry* entry = avformat_index_get_entry(main.stream, i);
+    if (entry->pos + entry->size <= size) return ts;
+    for (--i; i >= 0; --i) {
+        entry = avformat_index_get_entry(main.stream, i);
+        if ((entry->flags & AVINDEX_KEYFRAME) && entry->pos + entry->size <= size)
+            return entry->timestamp;
+    }
+    return std::nullopt;
+}
+
 // Seeks to a key frame at or before the target, stepped back by `back` seconds when the
 // decoder found the previous attempt landing after the target (containers without an index
 // land near a time, not on a key frame).
@@ -108,8 +129,11 @@ void Seek(Session& s, double target, double back, int serial) {
     const double from = target - back;
     bool fromStart = from <= 0 || back > 64;
     const double origin = s.info.hasVideo ? s.info.videoStart : s.info.startSeconds;
-    const int64_t ts = static_cast<int64_t>((from + origin) / av_q2d(main.stream->time_base));
-    if (!fromStart && avformat_seek_file(f, main.index, INT64_MIN, ts, ts, 0) < 0) fromStart = true;
+    const std::optional<int64_t> ts = HeldKeyFrame(
+        s, main, static_cast<int64_t>((from + origin) / av_q2d(main.stream->time_base)));
+    if (!ts) fromStart = true;
+    if (!fromStart && avformat_seek_file(f, main.index, INT64_MIN, *ts, *ts, 0) < 0)
+        fromStart = true;
     if (fromStart) RewindToStart(s);
     s.video.packets->Flush();
     s.audio.packets->Flush();

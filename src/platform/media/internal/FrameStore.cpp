@@ -86,6 +86,8 @@ void FrameStore::Clear() {
     std::lock_guard lock(mutex_);
     frame_.reset();
     bgrFrame_ = displayFrame_ = 0;
+    // The picture changed (to none): the display repaints.
+    count_.fetch_add(1);
 }
 
 const std::vector<BYTE>& FrameStore::BgrRows() {

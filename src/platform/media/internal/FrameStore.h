@@ -41,6 +41,7 @@ public:
     void Present(ff::FramePtr frame, bool prepare = false);
     // How the movie's frames are shown; set before the first frame is presented.
     void SetShape(const Shape& shape);
+    // No picture is shown (a seek to where the file holds none); counts as a change.
     void Clear();
     HRESULT CurrentImage(LONG* bufferSize, BYTE* buffer);
     bool Draw(int width, int height, std::uint32_t* pixels, int stride);

@@ -36,11 +36,14 @@ private:
     bool Step(int serial) {
         std::optional<FrameTiming> front = s_.frames->Peek(0, milliseconds(10));
         if (!front || front->serial != serial) {
-            if (s_.ShownSerial() != serial &&
-                ((s_.video.finishedSerial.load() == serial && s_.frames->Empty()) ||
-                 s_.Stalled())) {
-                // Nothing decodable at the target (or nothing more coming): the old frame
-                // stays, the seek is done.
+            const bool noFrame = s_.video.finishedSerial.load() == serial && s_.frames->Empty();
+            if (s_.ShownSerial() != serial && (noFrame || s_.Stalled())) {
+                // The file holds no frame at the target: none is shown (a grab fails there).
+                // Nothing more coming: the old frame stays, the seek is done.
+                if (noFrame && firstShown_) {
+                    s_.store.Clear();
+                    s_.host.SessionPresented(s_);
+                }
                 s_.SetShownSerial(serial, s_.TargetFor(serial), true);
                 if (!firstShown_) {
                     firstShown_ = true;

@@ -1,7 +1,8 @@
 // The video decoder stage: packets in, frames with their time spans out. A frame's span
 // runs to the next frame's start. After a seek it holds each frame back until the next one
 // shows whether that starts at or before the target, so the first frame it passes on is the
-// one whose span holds the target; a target past the last frame gives the last frame.
+// one whose span holds the target. The last frame's span is its own; a target past it (a file
+// cut short that states a longer length, or changed while open) gives no frame at all.
 // A seek that the demuxer lets decode on keeps the decoder as it is: the last few frames are
 // kept, so the target's frame is found among them or among the frames decoded next.
 #include "platform/media/internal/DecoderStage.h"
@@ -65,9 +66,13 @@ private:
     }
 
     // Every frame has been decoded: the target lies in the last one when none after it was
-    // passed on. False when the frame queue refused it.
+    // passed on and its span reaches the target; past that span the data ends before the
+    // target, and nothing is passed on. A stated length may run on up to two frames past the
+    // stamps of a rate still taken as constant, so a target that close still shows the last
+    // frame. False when the frame queue refused it.
     bool FinishDrained() {
-        if (!pushed_ && candidate_.frame) {
+        if (!pushed_ && candidate_.frame &&
+            target_ <= candidate_.pts + candidate_.duration + 2 * nominalDuration_) {
             if (!s_.frames->Push(std::move(candidate_))) return false;
             pushed_ = true;
         }
