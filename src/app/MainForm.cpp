@@ -76,6 +76,8 @@ void TForm1::sktempsktrackbar1Change(TObject* Sender) {
 void TForm1::skSpinEdit1Change(TObject* Sender) {
     const String rate = skSpinEdit2->Text();
     if (FieldGiven(rate) && skSpinEdit3) skSpinEdit3->SetText(rate);
+    // A field that holds no number, or a rate of 0, goes to the box of the default handler,
+    // and the line keeps its last text.
     Label2->SetCaption(TotalCaptureText(rate, skSpinEdit1->Text()));
 }
 

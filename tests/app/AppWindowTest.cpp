@@ -343,10 +343,12 @@ TEST_F(AppWindowTest, BadInputGivesAMessageAndTheWindowStaysUsable) {
     SetText(form_->skSpinEdit2, "x");
     Click(form_->Button6);
     auto boxes = MessageBoxes();
-    // The total-time line shows nothing for the field; capture refuses it.
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(form_->Label2->Caption(), "");
-    EXPECT_EQ(boxes[0].text, "'x' is not a valid integer value");
+    // The total-time line says the field holds no number and keeps its text; capture refuses
+    // the field.
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "'x' is not a valid floating point value");
+    EXPECT_EQ(form_->Label2->Caption(), "Total Capture:0.67s");
+    EXPECT_EQ(boxes[1].text, "'x' is not a valid integer value");
     // Refused before anything changed: no position file, and the window as it was.
     EXPECT_FALSE(FileExists(Path("short.ini")));
     ExpectReadyToCapture();
