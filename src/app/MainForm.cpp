@@ -46,7 +46,8 @@ void TForm1::sktempButton2Click(TObject* Sender) {
         b->SetEnabled(false);
     Button1->SetEnabled(true);
     Button2->SetEnabled(false);
-    ForgetCapture();
+    // The capture stays: Make GIF and Save to GIF go on working on its bitmaps until another
+    // video is opened.
     ActiveMovie1->Close();
     Label1->SetCaption("Waiting ...");
 }

@@ -861,10 +861,10 @@ TEST_F(AppWindowTest, APictureTooSmallForTheGridsCellsIsSaid) {
     ExpectReadyToCapture();
 }
 
-// The grid frames of a capture belong to its video: Close, or opening another video, ends
-// their list, so the saves have nothing to write under the new video's name until it is
+// After Close, Make GIF and Save to GIF work on the last capture; opening another video ends
+// its list, so the saves have nothing to write under the new video's name until it is
 // captured.
-TEST_F(AppWindowTest, ACaptureEndsWithItsVideo) {
+TEST_F(AppWindowTest, ACaptureOutlivesCloseAndEndsWithAnotherVideo) {
     Open(Video("first.mpg", 2));
     Click(form_->skRadioButton3); // 2x2
     Click(form_->skButton7);
@@ -875,13 +875,24 @@ TEST_F(AppWindowTest, ACaptureEndsWithItsVideo) {
     ASSERT_EQ(form_->Label2->Caption(), "Build Animation GIF Finished");
 
     Click(form_->Button2);
-    EXPECT_EQ(form_->ListView1->Items()->Count(), 0);
-    EXPECT_EQ(form_->ImageList1->Count(), 0);
-    EXPECT_EQ(form_->Image1->Picture()->Graphic(), nullptr);
+    EXPECT_EQ(form_->ListView1->Items()->Count(), 2);
+    EXPECT_EQ(form_->ImageList1->Count(), 2);
+    EXPECT_TRUE(form_->Button9->Enabled());
+    EXPECT_TRUE(form_->Button7->Enabled());
+    form_->Label2->SetCaption("");
+    Click(form_->Button9);
+    EXPECT_EQ(form_->Label2->Caption(), "Build Animation GIF Finished");
+    EXPECT_EQ(form_->Edit3->Text(), Path("first.gif"));
+    Click(form_->Button7);
+    ASSERT_TRUE(MessageBoxes().empty()) << MessageBoxes()[0].text;
+    EXPECT_EQ(apptest::DecodeGifWithFFmpeg(Path("first.gif")).frames.size(), 2u);
     form_->PageControl1->SetActivePageIndex(0);
     Pump();
     Open(Video("second.mpg", 2));
     ASSERT_TRUE(MessageBoxes().empty()) << MessageBoxes()[0].text;
+    EXPECT_EQ(form_->ListView1->Items()->Count(), 0);
+    EXPECT_EQ(form_->ImageList1->Count(), 0);
+    EXPECT_EQ(form_->Image1->Picture()->Graphic(), nullptr);
     EXPECT_EQ(form_->Edit3->Text(), Path("second.gif"));
     Click(form_->skButton7);
     for (auto [step, message] :
