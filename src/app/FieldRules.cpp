@@ -1,6 +1,7 @@
 #include "app/FieldRules.h"
 
 #include "rtl/Conversion.h"
+#include "rtl/Exception.h"
 
 #include <cmath>
 
@@ -49,12 +50,11 @@ int CaptureFrames(const String& framesText) {
 }
 
 String TotalCaptureText(const String& rateText, const String& framesText) {
-    double fps = 3.0, frames = 5.0;
-    // The line follows every key typed: a lone "-" on its way to a number, or a rate of 0,
-    // is no total yet rather than an error.
-    if (FieldGiven(rateText) && !TryStrToFloat(rateText, fps)) return String();
-    if (FieldGiven(framesText) && !TryStrToFloat(framesText, frames)) return String();
+    const double fps = FieldGiven(rateText) ? StrToFloat(rateText) : 3.0;
+    const double frames = FieldGiven(framesText) ? StrToFloat(framesText) : 5.0;
+    // A division that fails is said as such: the line never shows an infinity or NaN.
+    if (fps == 0) throw EZeroDivide("Floating point division by zero");
     const double total = frames / fps;
-    if (!(fps > 0) || frames < 0 || !std::isfinite(total)) return String();
+    if (!std::isfinite(total)) throw EOverflow("Floating point overflow");
     return "Total Capture:" + FloatToStrF(total, ffFixed, 5, 2) + "s";
 }

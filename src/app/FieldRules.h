@@ -19,6 +19,7 @@ double CaptureStep(const String& rateText);
 // Frames per cell: the field as an integer, 5 without one. Raises EConvertError for a text
 // that is no integer.
 int CaptureFrames(const String& framesText);
-// "Total Capture:6.67s" for the capture-rate and frames fields; empty while a given field
-// holds no number, the rate is not above 0 or the frames are below 0.
+// "Total Capture:6.67s" for the capture-rate and frames fields, read as floating-point numbers
+// (3 and 5 without them). Raises EConvertError for a given field that holds no number,
+// EZeroDivide for a rate of 0 and EOverflow for a total too large to hold.
 String TotalCaptureText(const String& rateText, const String& framesText);

@@ -46,7 +46,8 @@ void TForm1::sktempButton2Click(TObject* Sender) {
         b->SetEnabled(false);
     Button1->SetEnabled(true);
     Button2->SetEnabled(false);
-    ForgetCapture();
+    // The capture stays: Make GIF and Save to GIF go on working on its bitmaps until another
+    // video is opened.
     ActiveMovie1->Close();
     Label1->SetCaption("Waiting ...");
 }
@@ -76,6 +77,8 @@ void TForm1::sktempsktrackbar1Change(TObject* Sender) {
 void TForm1::skSpinEdit1Change(TObject* Sender) {
     const String rate = skSpinEdit2->Text();
     if (FieldGiven(rate) && skSpinEdit3) skSpinEdit3->SetText(rate);
+    // A field that holds no number, or a rate of 0, goes to the box of the default handler,
+    // and the line keeps its last text.
     Label2->SetCaption(TotalCaptureText(rate, skSpinEdit1->Text()));
 }
 

@@ -179,8 +179,8 @@ private:
     bool ItemSkipped(int index) const;
     // The list items not left out with "[X]".
     int ListedFrameCount() const;
-    // The grid frames of a capture belong to its video: Close and Open end their list, its
-    // icons and the preview, so no step saves them under another video's name.
+    // The grid frames of a capture belong to its video: opening another one ends their list,
+    // its icons and the preview, so no step saves them under another video's name.
     void ForgetCapture();
     void ShowProgress(int index, int count);
     // A step that moves the player or reads or writes the working bitmaps marks itself

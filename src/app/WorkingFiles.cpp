@@ -99,7 +99,16 @@ void TWorkingFiles::DeleteRange(int first, int last) {
     } catch (const Exception&) {
         // A working bitmap that could not be written is one less to delete.
     }
-    if (!lock_.Held()) return;
+    String folder = folder_;
+    TFolderLock own;
+    if (!lock_.Held()) {
+        // Nothing taken this run: the program's own folder, when no running copy holds it, so
+        // the bitmaps a copy that was killed left there go too.
+        if (candidates_.empty() || !DirectoryExists(candidates_.front())) return;
+        own = TFolderLock::Take(candidates_.front());
+        if (!own.Held()) return;
+        folder = candidates_.front();
+    }
     for (int i = first; i <= last; ++i)
-        DeleteFile(folder_ + IntToStr(i) + ".bmp");
+        DeleteFile(folder + IntToStr(i) + ".bmp");
 }

@@ -38,8 +38,8 @@ public:
     // Returns once every save has reached its file; raises the first failure.
     void Flush();
     // Deletes files first..last of the folder taken by Prepare, skipping missing ones, once
-    // the saves on their way are done; the folder stays. Another copy's folder is never
-    // touched, so without a folder taken nothing is deleted.
+    // the saves on their way are done; the folder stays. Without a folder taken, those of the
+    // first candidate when no other holder has it. Another copy's folder is never touched.
     void DeleteRange(int first, int last);
 
     // "temp/" beside the program, then the XDG cache folder's "korvid/temp/".

@@ -7,12 +7,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 namespace {
 
 struct Registry {
-    std::mutex lock;
     std::vector<const TGIFExtensionClass*> byLabel;
     std::vector<std::pair<const TGIFExtensionClass*, TGIFAppId>> byAppId;
 };
@@ -23,17 +23,26 @@ TGIFAppId AppIdOf(const char* text) {
     return id;
 }
 
-struct BuiltInRegistry : Registry {
-    BuiltInRegistry() {
-        byLabel = {&TGIFTextExtension::Class, &TGIFGraphicControlExtension::Class,
-                   &TGIFCommentExtension::Class, &TGIFUnknownAppExtension::Class};
-        byAppId = {{&TGIFAppExtNSLoop::Class, AppIdOf("NETSCAPE2.0")},
-                   {&TGIFAppExtNSLoop::Class, AppIdOf("ANIMEXTS1.0")}};
+// The registries are made, with the built-in classes, on first use, and freed with the codec.
+struct Registries {
+    std::mutex lock;
+    std::unique_ptr<Registry> lists;
+
+    // The lists; the caller holds the lock.
+    Registry& Lists() {
+        if (!lists) {
+            lists = std::make_unique<Registry>();
+            lists->byLabel = {&TGIFTextExtension::Class, &TGIFGraphicControlExtension::Class,
+                              &TGIFCommentExtension::Class, &TGIFUnknownAppExtension::Class};
+            lists->byAppId = {{&TGIFAppExtNSLoop::Class, AppIdOf("NETSCAPE2.0")},
+                              {&TGIFAppExtNSLoop::Class, AppIdOf("ANIMEXTS1.0")}};
+        }
+        return *lists;
     }
 };
 
-Registry& Registries() {
-    static BuiltInRegistry r;
+Registries& TheRegistries() {
+    static Registries r;
     return r;
 }
 
@@ -62,31 +71,39 @@ const TGIFExtensionClass TGIFAppExtNSLoop::Class = {
     "TGIFAppExtNSLoop", TGIFApplicationExtension::Label, &Make<TGIFAppExtNSLoop>};
 
 void RegisterExtensionClass(const TGIFExtensionClass& cls) {
-    Registry& r = Registries();
+    Registries& r = TheRegistries();
     std::lock_guard<std::mutex> hold(r.lock);
-    r.byLabel.push_back(&cls);
+    r.Lists().byLabel.push_back(&cls);
 }
 
 void RegisterAppExtensionClass(const TGIFExtensionClass& cls, const TGIFAppId& id) {
-    Registry& r = Registries();
+    Registries& r = TheRegistries();
     std::lock_guard<std::mutex> hold(r.lock);
-    r.byAppId.emplace_back(&cls, id);
+    r.Lists().byAppId.emplace_back(&cls, id);
 }
 
 const TGIFExtensionClass* FindExtensionClass(Byte label) {
-    Registry& r = Registries();
+    Registries& r = TheRegistries();
     std::lock_guard<std::mutex> hold(r.lock);
-    for (auto it = r.byLabel.rbegin(); it != r.byLabel.rend(); ++it)
+    const Registry& lists = r.Lists();
+    for (auto it = lists.byLabel.rbegin(); it != lists.byLabel.rend(); ++it)
         if ((*it)->Label == label) return *it;
     return nullptr;
 }
 
 const TGIFExtensionClass* FindAppExtensionClass(const TGIFAppId& id) {
-    Registry& r = Registries();
+    Registries& r = TheRegistries();
     std::lock_guard<std::mutex> hold(r.lock);
-    for (auto it = r.byAppId.rbegin(); it != r.byAppId.rend(); ++it)
+    const Registry& lists = r.Lists();
+    for (auto it = lists.byAppId.rbegin(); it != lists.byAppId.rend(); ++it)
         if (it->second == id) return it->first;
     return nullptr;
+}
+
+void FreeExtensionRegistries() {
+    Registries& r = TheRegistries();
+    std::lock_guard<std::mutex> hold(r.lock);
+    r.lists.reset();
 }
 
 const TGIFExtensionClass* ResolveExtensionClass(TStream& stream) {

@@ -181,11 +181,15 @@ class TGIFExtensionList final : public TGIFList {
     }
 };
 
-// The registries of extension classes; a later registration of the same key wins.
+// The registries of extension classes, made with the built-in classes on first use; a later
+// registration of the same key wins.
 void RegisterExtensionClass(const TGIFExtensionClass& cls);
 void RegisterAppExtensionClass(const TGIFExtensionClass& cls, const TGIFAppId& id);
 const TGIFExtensionClass* FindExtensionClass(Byte label);
 const TGIFExtensionClass* FindAppExtensionClass(const TGIFAppId& id);
+// Frees both registries, the program's registrations with them; the next use makes them anew
+// with the built-in classes only. GIFGraphicDone calls it.
+void FreeExtensionRegistries();
 // Picks the class of the extension whose label the stream is at (after the 0x21); the stream
 // position is restored. Answers none for an unknown label.
 const TGIFExtensionClass* ResolveExtensionClass(TStream& stream);

@@ -4,6 +4,7 @@
 
 #include "framework/Picture.h"
 #include "framework/ProgressScope.h"
+#include "gif/GIFExtensions.h"
 #include "gif/GIFPainter.h"
 #include "gif/GIFPalettes.h"
 #include "gif/GIFSubImage.h"
@@ -389,6 +390,7 @@ void GIFGraphicInit() {
 }
 
 void GIFGraphicDone() {
+    FreeExtensionRegistries();
     TPicture::UnregisterGraphicClass(GraphicClass<TGIFGraphic>());
     SetGIFPainterMaker(nullptr);
 }

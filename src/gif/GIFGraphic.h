@@ -249,5 +249,5 @@ bool PalettedDisplay();
 // Registers TGIFGraphic with TPicture ("GIF", "GIF Image") and the clipboard format; once at
 // program start.
 void GIFGraphicInit();
-// Unregisters it again; once at program end.
+// Frees the extension registries and unregisters it again; once at program end.
 void GIFGraphicDone();

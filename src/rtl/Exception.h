@@ -51,6 +51,8 @@ KORVID_EXCEPTION(EDivByZero, EIntError);
 KORVID_EXCEPTION(EIntOverflow, EIntError);
 KORVID_EXCEPTION(EMathError, Exception);
 KORVID_EXCEPTION(EInvalidOp, EMathError);
+KORVID_EXCEPTION(EZeroDivide, EMathError);
+KORVID_EXCEPTION(EOverflow, EMathError);
 KORVID_EXCEPTION(EStreamError, Exception);
 KORVID_EXCEPTION(EFilerError, EStreamError);
 KORVID_EXCEPTION(EReadError, EFilerError);

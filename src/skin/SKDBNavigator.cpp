@@ -189,7 +189,6 @@ void TskDBNavigator::SetVisibleButtons(TButtonSet Value) {
         if (TskNavButton* b = buttons_[size_t(i)])
             b->SetVisible(visibleButtons_.Contains(static_cast<TNavigateBtn>(i)));
     Relayout();
-    KeepFocusAvailable();
     Invalidate();
 }
 
@@ -304,7 +303,6 @@ void TskDBNavigator::UpdateAllButtons() {
         UpdateNavigationButtons();
         UpdateEditButtons();
     }
-    KeepFocusAvailable();
 }
 
 void TskDBNavigator::UpdateNavigationButtons() {
@@ -318,7 +316,6 @@ void TskDBNavigator::UpdateNavigationButtons() {
     EnableButton(nbNext, on && !eof);
     EnableButton(nbLast, on && !eof);
     EnableButton(nbDelete, on && modify && !(bof && eof));
-    KeepFocusAvailable();
 }
 
 void TskDBNavigator::UpdateEditButtons() {
@@ -332,14 +329,13 @@ void TskDBNavigator::UpdateEditButtons() {
     EnableButton(nbPost, on && modify && editing);
     EnableButton(nbCancel, on && modify && editing);
     EnableButton(nbRefresh, on && modify);
-    KeepFocusAvailable();
 }
 
 // --- focus and keys ----------------------------------------------------------------------------
 
-bool TskDBNavigator::ButtonAvailable(int Index) const {
+bool TskDBNavigator::ButtonVisible(int Index) const {
     const TskNavButton* b = buttons_[size_t(Index)];
-    return b && b->Visible() && b->Enabled();
+    return b && b->Visible();
 }
 
 void TskDBNavigator::RepaintButton(TNavigateBtn Index) {
@@ -350,21 +346,8 @@ void TskDBNavigator::SetFocusedButton(TNavigateBtn Value) {
     if (Value == focusedButton_) return;
     const TNavigateBtn old = focusedButton_;
     focusedButton_ = Value;
-    if (Focused()) {
-        RepaintButton(old);
-        RepaintButton(focusedButton_);
-    }
-}
-
-void TskDBNavigator::KeepFocusAvailable() {
-    // Only a focus the user sees has to move; an unfocused navigator keeps its place, so
-    // passing states (a record appended in code) do not push it along.
-    if (!Updating() || !Focused() || ButtonAvailable(focusedButton_)) return;
-    for (int i = focusedButton_ + 1; i < kNavButtonCount; ++i)
-        if (ButtonAvailable(i)) return SetFocusedButton(static_cast<TNavigateBtn>(i));
-    for (int i = focusedButton_ - 1; i >= 0; --i)
-        if (ButtonAvailable(i)) return SetFocusedButton(static_cast<TNavigateBtn>(i));
-    // None can take it: it stays, and no button shows it.
+    RepaintButton(old);
+    RepaintButton(focusedButton_);
 }
 
 void TskDBNavigator::ButtonMouseDown(TskNavButton* Button) {
@@ -386,18 +369,19 @@ void TskDBNavigator::KeyDown(Word& Key, TShiftState Shift) {
     switch (Key) {
     case VK_SPACE:
         // The click may free the navigator; nothing of it is touched after.
-        if (ButtonAvailable(focusedButton_)) Buttons(focusedButton_)->Click();
+        if (TskNavButton* b = Buttons(focusedButton_); b && b->Enabled()) b->Click();
         break;
-    case VK_LEFT:
-        for (int i = focusedButton_ - 1; i >= 0; --i)
-            if (ButtonAvailable(i)) {
-                SetFocusedButton(static_cast<TNavigateBtn>(i));
-                break;
-            }
+    case VK_LEFT: {
+        // The nearest visible button before, else the first, which takes it even when hidden.
+        int i = focusedButton_ - 1;
+        while (i > nbFirst && !ButtonVisible(i))
+            --i;
+        if (i >= nbFirst) SetFocusedButton(static_cast<TNavigateBtn>(i));
         break;
+    }
     case VK_RIGHT:
         for (int i = focusedButton_ + 1; i < kNavButtonCount; ++i)
-            if (ButtonAvailable(i)) {
+            if (ButtonVisible(i)) {
                 SetFocusedButton(static_cast<TNavigateBtn>(i));
                 break;
             }
@@ -479,7 +463,6 @@ void TskDBNavigator::Dispatch(TMessage& Message) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         inherited::Dispatch(Message);
-        KeepFocusAvailable();
         if (Updating()) RepaintButton(focusedButton_);
         return;
     case CM_ENABLEDCHANGED:

@@ -126,8 +126,8 @@ class TskDBNavigator : public TCustomPanel {
     // The width every visible button got in the last layout.
     int ButtonWidth() const { return buttonWidth_; }
     TPoint MinButtonSize() const { return minButtonSize_; }
-    // The button that shows the focus rectangle while the navigator has the focus; while it
-    // has, never a hidden or disabled one when another can take it.
+    // The button that shows the focus rectangle while the navigator has the focus; it moves
+    // only by a press on a button or by the arrow keys.
     TNavigateBtn FocusedButton() const { return focusedButton_; }
     // nullptr once the navigator is being freed.
     TskNavButton* Buttons(TNavigateBtn Index) const { return buttons_[size_t(Index)]; }
@@ -167,10 +167,7 @@ private:
     void UpdateAllButtons();
     void UpdateNavigationButtons();
     void UpdateEditButtons();
-    // While the navigator has the focus, moves it off a button that is hidden or disabled,
-    // forward first.
-    void KeepFocusAvailable();
-    bool ButtonAvailable(int Index) const;
+    bool ButtonVisible(int Index) const;
     void SetFocusedButton(TNavigateBtn Value);
     void ButtonMouseDown(TskNavButton* Button);
 

@@ -230,8 +230,10 @@ void TskSpinEdit::StyleChanged() {
 
 Int64 TskSpinEdit::Clamp(Int64 v) const {
     if (minValue_ == maxValue_) return v;
-    const Int64 lo = std::min(minValue_, maxValue_), hi = std::max(minValue_, maxValue_);
-    return std::clamp(v, lo, hi);
+    // The lower bound is tested first, so bounds the wrong way round give MinValue below it.
+    if (v < minValue_) return minValue_;
+    if (v > maxValue_) return maxValue_;
+    return v;
 }
 
 int TskSpinEdit::Value() {

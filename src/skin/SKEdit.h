@@ -85,7 +85,7 @@ class TskSpinEdit : public TskEdit {
     int Value();
     // Writes the clamped value as text.
     void SetValue(Int64 v);
-    // Equal bounds mean no bounds; bounds given the wrong way round are taken swapped.
+    // Equal bounds mean no bounds; else MinValue below it, MaxValue above it (in that order).
     Int64 Clamp(Int64 v) const;
     TskSpinButtons* Buttons() const { return buttons_; }
 

@@ -31,6 +31,11 @@
 #include <functional>
 #include <iterator>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int kFps = 25;
@@ -343,10 +348,12 @@ TEST_F(AppWindowTest, BadInputGivesAMessageAndTheWindowStaysUsable) {
     SetText(form_->skSpinEdit2, "x");
     Click(form_->Button6);
     auto boxes = MessageBoxes();
-    // The total-time line shows nothing for the field; capture refuses it.
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(form_->Label2->Caption(), "");
-    EXPECT_EQ(boxes[0].text, "'x' is not a valid integer value");
+    // The total-time line says the field holds no number and keeps its text; capture refuses
+    // the field.
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "'x' is not a valid floating point value");
+    EXPECT_EQ(form_->Label2->Caption(), "Total Capture:0.67s");
+    EXPECT_EQ(boxes[1].text, "'x' is not a valid integer value");
     // Refused before anything changed: no position file, and the window as it was.
     EXPECT_FALSE(FileExists(Path("short.ini")));
     ExpectReadyToCapture();
@@ -532,6 +539,68 @@ TEST_F(AppWindowTest, TwoWindowsCapturingAtOnceKeepToTheirOwnWorkingBitmaps) {
     const std::vector<int> after = tiles(form_);
     for (size_t i = 0; i < 8; ++i)
         EXPECT_NEAR(after[i], alone[0][i], 1) << "tile " << i;
+}
+
+// A window that captured nothing still removes the working bitmaps 0 to 10000 of the
+// program's working folder when it closes (a copy that was killed left them), not higher
+// numbers and not the folder; a folder another running copy holds, in this process or in
+// another, is left as it is.
+TEST_F(AppWindowTest, EveryCloseRemovesTheWorkingBitmapsOfAFolderNoCopyHolds) {
+    enum class Holder { None, WindowHere, OtherProcess };
+    for (Holder holder : {Holder::None, Holder::WindowHere, Holder::OtherProcess}) {
+        SCOPED_TRACE(int(holder));
+        ForceDirectories(Path("temp"));
+        for (int n : {0, 1, 10000, 10001})
+            std::ofstream(Path("temp/" + IntToStr(n) + ".bmp")) << "left by a copy";
+        TForm1* other = nullptr;
+        ScopeGuard freeOther([&other] {
+            if (other) other->Free();
+        });
+        if (holder == Holder::WindowHere) {
+            other = CreateComponent<TForm1>(nullptr);
+            other->WorkingFiles() = TWorkingFiles({Path("temp")});
+            ASSERT_EQ(other->WorkingFiles().Prepare(), Path("temp") + "/");
+        }
+        // The other process takes the lock, says so, and keeps it until it is told to end.
+        int toChild[2], toParent[2];
+        ASSERT_EQ(pipe(toChild), 0);
+        ASSERT_EQ(pipe(toParent), 0);
+        pid_t child = -1;
+        if (holder == Holder::OtherProcess) {
+            const std::string folder = Path("temp");
+            child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+                char c = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+                if (write(toParent[1], &c, 1) == 1) (void)!read(toChild[0], &c, 1);
+                _exit(0);
+            }
+            char c = 0;
+            ASSERT_EQ(read(toParent[0], &c, 1), 1);
+            ASSERT_EQ(c, 'y');
+        }
+        TForm1* closing = CreateComponent<TForm1>(nullptr);
+        closing->WorkingFiles() = TWorkingFiles({Path("temp")});
+        closing->Show();
+        Pump();
+        closing->Close();
+        Pump();
+        closing->Free();
+        if (child > 0) {
+            char c = 'x';
+            EXPECT_EQ(write(toChild[1], &c, 1), 1);
+            int status = 0;
+            waitpid(child, &status, 0);
+        }
+        for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]})
+            close(fd);
+        const bool removed = holder == Holder::None;
+        for (int n : {0, 1, 10000})
+            EXPECT_EQ(FileExists(Path("temp/" + IntToStr(n) + ".bmp")), !removed) << n;
+        EXPECT_TRUE(FileExists(Path("temp/10001.bmp")));
+        EXPECT_TRUE(DirectoryExists(Path("temp")));
+    }
 }
 
 // A 4 x 4 grid captures all sixteen cells, and every cell frame has the brightness the bar
@@ -859,10 +928,10 @@ TEST_F(AppWindowTest, APictureTooSmallForTheGridsCellsIsSaid) {
     ExpectReadyToCapture();
 }
 
-// The grid frames of a capture belong to its video: Close, or opening another video, ends
-// their list, so the saves have nothing to write under the new video's name until it is
+// After Close, Make GIF and Save to GIF work on the last capture; opening another video ends
+// its list, so the saves have nothing to write under the new video's name until it is
 // captured.
-TEST_F(AppWindowTest, ACaptureEndsWithItsVideo) {
+TEST_F(AppWindowTest, ACaptureOutlivesCloseAndEndsWithAnotherVideo) {
     Open(Video("first.mpg", 2));
     Click(form_->skRadioButton3); // 2x2
     Click(form_->skButton7);
@@ -873,13 +942,24 @@ TEST_F(AppWindowTest, ACaptureEndsWithItsVideo) {
     ASSERT_EQ(form_->Label2->Caption(), "Build Animation GIF Finished");
 
     Click(form_->Button2);
-    EXPECT_EQ(form_->ListView1->Items()->Count(), 0);
-    EXPECT_EQ(form_->ImageList1->Count(), 0);
-    EXPECT_EQ(form_->Image1->Picture()->Graphic(), nullptr);
+    EXPECT_EQ(form_->ListView1->Items()->Count(), 2);
+    EXPECT_EQ(form_->ImageList1->Count(), 2);
+    EXPECT_TRUE(form_->Button9->Enabled());
+    EXPECT_TRUE(form_->Button7->Enabled());
+    form_->Label2->SetCaption("");
+    Click(form_->Button9);
+    EXPECT_EQ(form_->Label2->Caption(), "Build Animation GIF Finished");
+    EXPECT_EQ(form_->Edit3->Text(), Path("first.gif"));
+    Click(form_->Button7);
+    ASSERT_TRUE(MessageBoxes().empty()) << MessageBoxes()[0].text;
+    EXPECT_EQ(apptest::DecodeGifWithFFmpeg(Path("first.gif")).frames.size(), 2u);
     form_->PageControl1->SetActivePageIndex(0);
     Pump();
     Open(Video("second.mpg", 2));
     ASSERT_TRUE(MessageBoxes().empty()) << MessageBoxes()[0].text;
+    EXPECT_EQ(form_->ListView1->Items()->Count(), 0);
+    EXPECT_EQ(form_->ImageList1->Count(), 0);
+    EXPECT_EQ(form_->Image1->Picture()->Graphic(), nullptr);
     EXPECT_EQ(form_->Edit3->Text(), Path("second.gif"));
     Click(form_->skButton7);
     for (auto [step, message] :

@@ -129,10 +129,40 @@ TEST(FieldRules, ZoomAndFramesFallbacks) {
     EXPECT_EQ(CaptureFrames("20"), 20);
 }
 
+// Both fields are read as floating-point numbers, an empty one (or a single blank) taking its
+// fallback; a field that holds no number, a rate of 0 and a total too large to hold fail with
+// the message the user is shown, never with "INF" or "NAN" on the line.
 TEST(FieldRules, TotalCaptureTime) {
-    EXPECT_EQ(TotalCaptureText("3", "20"), "Total Capture:6.67s");
-    EXPECT_EQ(TotalCaptureText("", "20"), "Total Capture:6.67s");
-    EXPECT_EQ(TotalCaptureText("4", ""), "Total Capture:1.25s");
+    struct Case {
+        const char *rate, *frames;
+        const char* result; // the line, or the failure's message
+    };
+    const Case cases[] = {
+        {"3", "20", "Total Capture:6.67s"},
+        {"", "20", "Total Capture:6.67s"},
+        {" ", "20", "Total Capture:6.67s"},
+        {"4", "", "Total Capture:1.25s"},
+        {"4", " ", "Total Capture:1.25s"},
+        {"2.5", "10", "Total Capture:4.00s"},
+        {"-4", "20", "Total Capture:-5.00s"},
+        {"3", "-5", "Total Capture:-1.67s"},
+        {"-", "20", "'-' is not a valid floating point value"},
+        {"3", "1e", "'1e' is not a valid floating point value"},
+        {"0", "20", "Floating point division by zero"},
+        {"-0", "0", "Floating point division by zero"},
+        {"1e-300", "1e300", "Floating point overflow"},
+    };
+    for (const Case& c : cases) {
+        String result;
+        try {
+            result = TotalCaptureText(c.rate, c.frames);
+        } catch (const EConvertError& e) {
+            result = e.Message();
+        } catch (const EMathError& e) {
+            result = e.Message();
+        }
+        EXPECT_EQ(result, c.result) << "rate '" << c.rate << "', frames '" << c.frames << "'";
+    }
 }
 
 } // namespace

@@ -106,7 +106,7 @@ TEST_F(OutputFilesTest, EachHolderTakesAWorkingFolderOfItsOwn) {
     first.reset();
     TWorkingFiles third({Path("temp")});
     EXPECT_EQ(third.Prepare(), Path("temp") + "/");
-    // One that never took a folder deletes nothing.
+    // One that never took a folder deletes nothing in a folder another holds.
     TWorkingFiles idle({Path("temp")});
     idle.DeleteRange(0, kLastWorkingFileNumber);
     EXPECT_TRUE(third.Exists(1));

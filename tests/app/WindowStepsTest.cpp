@@ -351,33 +351,42 @@ TEST_F(WindowSteps, NoSaveReplacesTheVideoOrWritesToANameThatIsNoFile) {
     EXPECT_EQ(ReadAll(Path("holiday-grid.gif")).substr(0, 6), "GIF89a");
 }
 
-// While a number field holds no number yet (a lone "-" on the way to a negative, a rate of
-// 0) the total shows nothing and no box interrupts the typing; Capture Frames itself still
-// refuses the field.
-TEST_F(WindowSteps, TheTotalShowsNothingWhileAFieldHoldsNoNumber) {
+// A number field that holds no number yet (a lone "-" on the way to a negative) or a rate of
+// 0 is said in a box, and the total keeps its last text; the window stays usable and the next
+// key gives a total again. Capture Frames itself still refuses the field.
+TEST_F(WindowSteps, AFieldThatHoldsNoNumberIsSaidInABoxAndTheTotalKeepsItsText) {
     struct Case {
-        TFormSpinEdit* field; // typed into, the other field holding 3 fps or 20 frames
+        TFormSpinEdit* field; // emptied, then typed into; the other holds 3 fps or 20 frames
         const char* typed;
+        std::vector<String> boxes;
         const char* total;
     };
     TFormSpinEdit* rate = form_->skSpinEdit2;
     TFormSpinEdit* frames = form_->skSpinEdit1;
+    const String notANumber = "'-' is not a valid floating point value";
     Captured({Solid(0)}); // on the output page
-    for (Case c :
-         {Case{frames, "-", ""}, Case{frames, "-5", ""}, Case{rate, "-", ""}, Case{rate, "0", ""},
-          Case{rate, "-3", ""}, Case{rate, "", "Total Capture:6.67s"},
-          Case{rate, "4", "Total Capture:5.00s"}, Case{frames, "10", "Total Capture:3.33s"}}) {
+    // Emptied, the frames field gives 5 / 3 = 1.67 s, the rate field 20 / 3 = 6.67 s.
+    for (const Case& c : {
+             Case{frames, "-", {notANumber}, "Total Capture:1.67s"},
+             Case{frames, "-5", {notANumber}, "Total Capture:-1.67s"},
+             Case{rate, "-", {notANumber}, "Total Capture:6.67s"},
+             Case{rate, "0", {"Floating point division by zero"}, "Total Capture:6.67s"},
+             Case{rate, "-3", {notANumber}, "Total Capture:-6.67s"},
+             Case{rate, "", {}, "Total Capture:6.67s"},
+             Case{rate, "4", {}, "Total Capture:5.00s"},
+             Case{frames, "10", {}, "Total Capture:3.33s"},
+         }) {
         SCOPED_TRACE(String(c.field == rate ? "rate " : "frames ") + c.typed);
         rate->SetText("3");
         frames->SetText("20");
-        session_->ClearCalls();
         c.field->SetFocus();
         c.field->SetText("");
+        session_->ClearCalls();
         session_->TypeText(c.typed);
         Pump();
         EXPECT_EQ(c.field->Text(), c.typed);
+        EXPECT_EQ(MessageBoxTexts(), c.boxes);
         EXPECT_EQ(form_->Label2->Caption(), c.total);
-        EXPECT_TRUE(MessageBoxTexts().empty()) << MessageBoxTexts()[0];
     }
     frames->SetText("-");
     session_->ClearCalls();

@@ -458,6 +458,46 @@ TEST(GraphicRegistration, ClipboardCarriesTheGIFData) {
     if (palette) DeleteObject(palette);
 }
 
+// The extension registries live from their first use to the codec's end: what the program
+// registers is found (before the built-in class of the same key) until GIFGraphicDone, and the
+// next first use starts with the built-in classes only.
+TEST(GraphicRegistration, TheExtensionRegistriesEndWithTheCodec) {
+    static const TGIFExtensionClass comments = {"TOwnComments", TGIFCommentExtension::Label,
+                                                TGIFCommentExtension::Class.Create};
+    static const TGIFExtensionClass stamps = {"TOwnStamps", 0x77,
+                                              TGIFCommentExtension::Class.Create};
+    const auto id = [](const char* text) {
+        TGIFAppId result{};
+        std::memcpy(result.data(), text, result.size());
+        return result;
+    };
+    GIFGraphicInit();
+    RegisterExtensionClass(comments);
+    RegisterExtensionClass(stamps);
+    RegisterAppExtensionClass(TGIFUnknownAppExtension::Class, id("NETSCAPE2.0"));
+    RegisterAppExtensionClass(TGIFAppExtNSLoop::Class, id("KORVIDLOOP1"));
+    EXPECT_EQ(FindExtensionClass(TGIFCommentExtension::Label), &comments);
+    EXPECT_EQ(FindExtensionClass(0x77), &stamps);
+    EXPECT_EQ(FindAppExtensionClass(id("NETSCAPE2.0")), &TGIFUnknownAppExtension::Class);
+    EXPECT_EQ(FindAppExtensionClass(id("KORVIDLOOP1")), &TGIFAppExtNSLoop::Class);
+    GIFGraphicDone();
+
+    const std::pair<Byte, const TGIFExtensionClass*> labels[] = {
+        {TGIFTextExtension::Label, &TGIFTextExtension::Class},
+        {TGIFGraphicControlExtension::Label, &TGIFGraphicControlExtension::Class},
+        {TGIFCommentExtension::Label, &TGIFCommentExtension::Class},
+        {TGIFApplicationExtension::Label, &TGIFUnknownAppExtension::Class},
+        {0x77, nullptr}};
+    for (auto [label, cls] : labels)
+        EXPECT_EQ(FindExtensionClass(label), cls) << int(label);
+    const std::pair<const char*, const TGIFExtensionClass*> ids[] = {
+        {"NETSCAPE2.0", &TGIFAppExtNSLoop::Class},
+        {"ANIMEXTS1.0", &TGIFAppExtNSLoop::Class},
+        {"KORVIDLOOP1", nullptr}};
+    for (auto [text, cls] : ids)
+        EXPECT_EQ(FindAppExtensionClass(id(text)), cls) << text;
+}
+
 TEST(GraphicOptimize, RepeatedFrameIsMergedAwayAndCleanupDropsWhatNobodyNeeds) {
     RecordingGraphic image;
     TGIFSubImage* first = AddPlainFrame(*image, 4, 1, {RGB(1, 1, 1), RGB(2, 2, 2)}, 1);

@@ -47,8 +47,8 @@ TEST_F(SkinFormFixture, NavigatorInEachStyle) {
     Pump();
     ASSERT_TRUE(editing->Focused());
     ASSERT_FALSE(editing->Buttons(nbEdit)->Enabled());
-    for (int i = 0; i < 6; ++i)
-        session_->PressKey(VK_RIGHT); // from first to post, over the disabled edit
+    for (int i = 0; i < 7; ++i)
+        session_->PressKey(VK_RIGHT); // from first to post, the disabled buttons included
     Pump();
 
     std::set<std::vector<COLORREF>> looks;

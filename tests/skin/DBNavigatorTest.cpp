@@ -417,7 +417,10 @@ TEST_F(NavigatorTest, RepeatStopsWhenThePressEnds) {
     Release();
 }
 
-TEST_F(NavigatorTest, KeysMoveTheFocusOnlyOverButtonsThatCanTakeIt) {
+// Left and Right move the focus over the visible buttons, enabled or not; Left stops at the
+// first button, which it takes even when hidden; Space clicks the focused button when it is
+// enabled, hidden or not. Nothing but a press or a key moves the focus.
+TEST_F(NavigatorTest, KeysMoveTheFocusOverTheVisibleButtons) {
     Fill(5);
     set_->SetRecNo(3);
     nav_->SetTabStop(true);
@@ -426,31 +429,50 @@ TEST_F(NavigatorTest, KeysMoveTheFocusOnlyOverButtonsThatCanTakeIt) {
     ClickOn(nbRefresh);
     EXPECT_TRUE(nav_->Focused());
     EXPECT_EQ(nav_->FocusedButton(), nbRefresh);
-    nav_->SetVisibleButtons(kAllNavButtons - TButtonSet{nbPrior});
+    clicks_.clear();
     struct Step {
         int key;
         TNavigateBtn focused;
         int recNo;
     };
-    const Step steps[] = {
-        {VK_LEFT, nbEdit, 3}, // over post and cancel, disabled while browsing
-        {VK_LEFT, nbDelete, 3},   {VK_LEFT, nbInsert, 3},  {VK_LEFT, nbLast, 3},
-        {VK_LEFT, nbNext, 3},     {VK_LEFT, nbFirst, 3}, // over the hidden prior
-        {VK_LEFT, nbFirst, 3},                           // nothing before the first
-        {VK_SPACE, nbNext, 1}, // first is disabled now: the focus moves on
-        {VK_LEFT, nbNext, 1},  // and never back onto it, nor onto the hidden prior
-        {VK_RIGHT, nbLast, 1},    {VK_SPACE, nbInsert, 5}, // last and next are disabled now
-        {VK_RIGHT, nbDelete, 5},  {VK_RIGHT, nbEdit, 5},   {VK_RIGHT, nbRefresh, 5},
-        {VK_RIGHT, nbRefresh, 5}, // nothing after the last
+    const auto run = [&](std::initializer_list<Step> steps) {
+        for (const Step& s : steps) {
+            Key(s.key);
+            EXPECT_EQ(nav_->FocusedButton(), s.focused) << kNames[s.focused] << " key " << s.key;
+            EXPECT_EQ(set_->RecNo(), s.recNo) << kNames[s.focused] << " key " << s.key;
+        }
     };
-    for (const Step& s : steps) {
-        Key(s.key);
-        EXPECT_EQ(nav_->FocusedButton(), s.focused) << kNames[s.focused] << " key " << s.key;
-        EXPECT_EQ(set_->RecNo(), s.recNo) << s.key;
-    }
-    // Hiding the focused button moves the focus too.
-    nav_->SetVisibleButtons(kAllNavButtons - TButtonSet{nbRefresh});
-    EXPECT_EQ(nav_->FocusedButton(), nbEdit);
+    nav_->SetVisibleButtons(kAllNavButtons - TButtonSet{nbPrior});
+    run({
+        {VK_LEFT, nbCancel, 3}, // onto cancel and post, disabled while browsing
+        {VK_LEFT, nbPost, 3},
+        {VK_LEFT, nbEdit, 3},
+        {VK_LEFT, nbDelete, 3},
+        {VK_LEFT, nbInsert, 3},
+        {VK_LEFT, nbLast, 3},
+        {VK_LEFT, nbNext, 3},
+        {VK_LEFT, nbFirst, 3},  // over the hidden prior
+        {VK_LEFT, nbFirst, 3},  // nothing before the first
+        {VK_SPACE, nbFirst, 1}, // first is disabled now, and keeps the focus
+        {VK_SPACE, nbFirst, 1}, // a disabled button is not clicked
+        {VK_RIGHT, nbNext, 1},
+        {VK_SPACE, nbNext, 2},
+    });
+    // Hiding the focused button leaves the focus on it.
+    nav_->SetVisibleButtons(kAllNavButtons - TButtonSet{nbFirst, nbPrior, nbNext, nbRefresh});
+    EXPECT_EQ(nav_->FocusedButton(), nbNext);
+    run({
+        {VK_LEFT, nbFirst, 2},  // no visible button before: the hidden first
+        {VK_SPACE, nbFirst, 1}, // hidden, but enabled
+        {VK_RIGHT, nbLast, 1},
+        {VK_RIGHT, nbInsert, 1},
+        {VK_RIGHT, nbDelete, 1},
+        {VK_RIGHT, nbEdit, 1},
+        {VK_RIGHT, nbPost, 1},
+        {VK_RIGHT, nbCancel, 1},
+        {VK_RIGHT, nbCancel, 1}, // no visible button after
+    });
+    EXPECT_EQ(clicks_, (std::vector<TNavigateBtn>{nbFirst, nbNext, nbFirst}));
 }
 
 TEST_F(NavigatorTest, TheFocusedButtonShowsARectangleWhileTheNavigatorHasTheFocus) {

@@ -67,7 +67,9 @@ TEST_F(EditTest, ValueIsTheTextClampedWhenWritten) {
         {5, 500, "42", 42, 600, "500"},
         {5, 500, "abc", 5, -3, "5"},
         {5, 500, "", 5, 250, "250"},
-        {500, 5, "7", 7, 900, "500"}, // bounds the wrong way round
+        // Bounds the wrong way round: the lower bound is tested first.
+        {10, 5, "7", 7, 7, "10"},
+        {10, 5, "7", 7, 900, "5"},
         {0, 0, "99999999999", INT_MAX, Int64(INT_MAX) + 5, "2147483647"},
         {0, 0, "-99999999999", INT_MIN, Int64(INT_MIN) - 5, "-2147483648"},
         {0, 0, "12x", 0, 0, "0"},
