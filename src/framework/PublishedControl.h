@@ -93,3 +93,20 @@ template <class C> void PublishUsualEvents(Published<C>& p) {
         .Event("OnResize", &C::OnResize)
         .Event("OnContextPopup", &C::OnContextPopup);
 }
+
+// What a panel-based control publishes of the framework's panel: its drag settings, FullRepaint,
+// the hints but Hint itself, Enabled and Visible, colour, font, pop-up menu, tabbing and the
+// usual events.
+template <class C> void PublishPanelProperties(Published<C>& p) {
+    p.Ordinal("DragCursor", &C::DragCursor, &C::SetDragCursor)
+        .Ordinal("DragMode", &C::DragMode, &C::SetDragMode)
+        .Ordinal("FullRepaint", &C::FullRepaint, &C::SetFullRepaint)
+        .Ordinal("ShowHint", &C::ShowHint, &C::SetShowHint)
+        .Ordinal("ParentShowHint", &C::ParentShowHint, &C::SetParentShowHint);
+    PublishEnabledAndVisible(p);
+    PublishColor(p);
+    PublishFont(p);
+    PublishPopupMenu(p);
+    PublishTabbing(p);
+    PublishUsualEvents(p);
+}

@@ -10,20 +10,10 @@ void TskTabSheet::DeclareProperties(Published<TskTabSheet>& p) {
     p.Ordinal("PageIndex", &TskTabSheet::PageIndex, &TskTabSheet::SetPageIndex)
         .Text("Caption", &TskTabSheet::Caption, &TskTabSheet::SetCaption)
         .Ordinal("TabVisible", &TskTabSheet::TabVisible, &TskTabSheet::SetTabVisible)
-        .Ordinal("DragCursor", &TskTabSheet::DragCursor, &TskTabSheet::SetDragCursor)
-        .Ordinal("DragMode", &TskTabSheet::DragMode, &TskTabSheet::SetDragMode)
         .Object("Constraints", &TskTabSheet::Constraints, &TskTabSheet::SetConstraints)
-        .Ordinal("FullRepaint", &TskTabSheet::FullRepaint, &TskTabSheet::SetFullRepaint)
-        .Ordinal("ShowHint", &TskTabSheet::ShowHint, &TskTabSheet::SetShowHint)
-        .Ordinal("ParentShowHint", &TskTabSheet::ParentShowHint, &TskTabSheet::SetParentShowHint)
         .Event("OnShow", &TskTabSheet::OnShow)
         .Event("OnHide", &TskTabSheet::OnHide);
-    PublishEnabledAndVisible(p);
-    PublishColor(p);
-    PublishFont(p);
-    PublishPopupMenu(p);
-    PublishTabbing(p);
-    PublishUsualEvents(p);
+    PublishPanelProperties(p);
 }
 
 void TskTabSheet::Create(TComponent* AOwner) {

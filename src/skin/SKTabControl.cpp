@@ -330,19 +330,9 @@ void TskTab::DeclareProperties(Published<TskTab>& p) {
     p.Object("FileTheme", &TskTab::FileTheme, &TskTab::SetFileTheme)
         .Ordinal("UIStyle", &TskTab::UIStyle, &TskTab::SetUIStyle)
         .Ordinal("LeftMargin", &TskTab::LeftMargin, &TskTab::SetLeftMargin)
-        .Ordinal("BorderColor", &TskTab::BorderColor, &TskTab::SetBorderColor)
-        .Ordinal("DragCursor", &TskTab::DragCursor, &TskTab::SetDragCursor)
-        .Ordinal("DragMode", &TskTab::DragMode, &TskTab::SetDragMode)
-        .Ordinal("FullRepaint", &TskTab::FullRepaint, &TskTab::SetFullRepaint)
-        .Ordinal("ShowHint", &TskTab::ShowHint, &TskTab::SetShowHint)
-        .Ordinal("ParentShowHint", &TskTab::ParentShowHint, &TskTab::SetParentShowHint);
+        .Ordinal("BorderColor", &TskTab::BorderColor, &TskTab::SetBorderColor);
     PublishPlacement(p);
-    PublishEnabledAndVisible(p);
-    PublishColor(p);
-    PublishFont(p);
-    PublishPopupMenu(p);
-    PublishTabbing(p);
-    PublishUsualEvents(p);
+    PublishPanelProperties(p);
     p.Event("OnTabActive", &TskTab::OnTabActive)
         .Event("OnChange", &TskTab::OnChange)
         .Event("OnChanging", &TskTab::OnChanging);
