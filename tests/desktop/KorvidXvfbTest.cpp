@@ -292,8 +292,9 @@ TEST_F(KorvidXvfbTest, SaveToGifOntoTheOpenVideoIsRefusedInABoxOnTheScreen) {
     EXPECT_LE(x + w, 1280);
     EXPECT_LE(w, 640);
     X("key --window " + box + " Return");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_TRUE(X("search --onlyvisible --name '^Varnelo$'").empty());
+    // On a busy machine the box may take a while to go.
+    EXPECT_TRUE(WaitFor([&] { return X("search --onlyvisible --name '^Varnelo$'").empty(); }, 10))
+        << "the box stayed";
     EXPECT_EQ(Output(sum), before);
 }
 
