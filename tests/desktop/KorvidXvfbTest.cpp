@@ -224,10 +224,19 @@ TEST_F(KorvidXvfbTest, OpenPositionCaptureAndSaveBoth) {
     // Capture of 9 cells x 6 frames takes about 20 s; the list then shows the frames.
     std::this_thread::sleep_for(Paced(30));
     Shot("window-after-capture.png");
-    ClickAt(centres_["savegif"]);
-    ClickAt(centres_["saveavi"]);
+    // One save at a time, as a step refuses clicks while another runs: each button is clicked
+    // until its file is there (a slow build may still be saving the GIF when the AVI is asked).
     const std::string gif = dir_.File("clip.gif"), avi = dir_.File("clip_thumb.avi");
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(gif) && fs::exists(avi); }, 30));
+    auto saveUntilThere = [&](const char* button, const std::string& file) {
+        return WaitFor(
+            [&] {
+                if (!fs::exists(file)) ClickAt(centres_[button]);
+                return fs::exists(file);
+            },
+            30);
+    };
+    ASSERT_TRUE(saveUntilThere("savegif", gif)) << "no GIF was saved";
+    ASSERT_TRUE(saveUntilThere("saveavi", avi)) << "no AVI was saved";
     std::this_thread::sleep_for(std::chrono::seconds(1));
 
     EXPECT_NE(Output("grep -c korvid.html '" + dir_.File("opened.txt") + "'"), "");
