@@ -52,8 +52,6 @@ void TOrImage::DeclareProperties(Published<TOrImage>& p) {
         .Ordinal("Center", &TOrImage::Center, &TOrImage::SetCenter)
         .Ordinal("IncrementalDisplay", &TOrImage::IncrementalDisplay,
                  &TOrImage::SetIncrementalDisplay)
-        .Ordinal("DragCursor", &TOrImage::DragCursor, &TOrImage::SetDragCursor)
-        .Ordinal("DragMode", &TOrImage::DragMode, &TOrImage::SetDragMode)
         .Ordinal("Transparent", &TOrImage::Transparent, &TOrImage::SetTransparent)
         .Ordinal("AutoSize", &TOrImage::AutoSize, &TOrImage::SetAutoSize)
         .Ordinal("ShowHint", &TOrImage::ShowHint, &TOrImage::SetShowHint)
@@ -61,13 +59,9 @@ void TOrImage::DeclareProperties(Published<TOrImage>& p) {
     PublishPlacement(p);
     PublishEnabledAndVisible(p);
     PublishPopupMenu(p);
-    p.Event("OnClick", &TOrImage::OnClick)
-        .Event("OnContextPopup", &TOrImage::OnContextPopup)
-        .Event("OnDblClick", &TOrImage::OnDblClick)
-        .Event("OnDragDrop", &TOrImage::OnDragDrop)
-        .Event("OnDragOver", &TOrImage::OnDragOver)
-        .Event("OnEndDrag", &TOrImage::OnEndDrag)
-        .Event("OnStartDrag", &TOrImage::OnStartDrag)
+    PublishDragging(p);
+    PublishClickEvents(p);
+    p.Event("OnContextPopup", &TOrImage::OnContextPopup)
         .Event("OnMouseEnter", &TOrImage::OnMouseEnter)
         .Event("OnMouseExit", &TOrImage::OnMouseExit)
         .Event("OnProgress", &TOrImage::OnProgress);

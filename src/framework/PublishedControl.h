@@ -55,14 +55,24 @@ template <class C> void PublishTabbing(Published<C>& p) {
         .Ordinal("TabStop", &C::TabStop, &C::SetTabStop);
 }
 
-// DragCursor, DragMode and the four drag events.
-template <class C> void PublishDragging(Published<C>& p) {
-    p.Ordinal("DragCursor", &C::DragCursor, &C::SetDragCursor)
-        .Ordinal("DragMode", &C::DragMode, &C::SetDragMode)
-        .Event("OnDragDrop", &C::OnDragDrop)
+// OnDragDrop, OnDragOver, OnEndDrag and OnStartDrag.
+template <class C> void PublishDragEvents(Published<C>& p) {
+    p.Event("OnDragDrop", &C::OnDragDrop)
         .Event("OnDragOver", &C::OnDragOver)
         .Event("OnEndDrag", &C::OnEndDrag)
         .Event("OnStartDrag", &C::OnStartDrag);
+}
+
+// DragCursor, DragMode and the four drag events.
+template <class C> void PublishDragging(Published<C>& p) {
+    p.Ordinal("DragCursor", &C::DragCursor, &C::SetDragCursor)
+        .Ordinal("DragMode", &C::DragMode, &C::SetDragMode);
+    PublishDragEvents(p);
+}
+
+// OnClick and OnDblClick.
+template <class C> void PublishClickEvents(Published<C>& p) {
+    p.Event("OnClick", &C::OnClick).Event("OnDblClick", &C::OnDblClick);
 }
 
 // OnMouseDown, OnMouseMove and OnMouseUp.
@@ -82,13 +92,10 @@ template <class C> void PublishKeyEvents(Published<C>& p) {
 // The usual events of a windowed control: clicks, mouse, drag, enter and exit, resize and the
 // context popup.
 template <class C> void PublishUsualEvents(Published<C>& p) {
-    p.Event("OnClick", &C::OnClick).Event("OnDblClick", &C::OnDblClick);
+    PublishClickEvents(p);
     PublishMouseButtonEvents(p);
-    p.Event("OnDragDrop", &C::OnDragDrop)
-        .Event("OnDragOver", &C::OnDragOver)
-        .Event("OnEndDrag", &C::OnEndDrag)
-        .Event("OnStartDrag", &C::OnStartDrag)
-        .Event("OnEnter", &C::OnEnter)
+    PublishDragEvents(p);
+    p.Event("OnEnter", &C::OnEnter)
         .Event("OnExit", &C::OnExit)
         .Event("OnResize", &C::OnResize)
         .Event("OnContextPopup", &C::OnContextPopup);

@@ -650,14 +650,9 @@ void TActiveMovie::DeclareProperties(Published<TActiveMovie>& p) {
         .Event("OnCreate", &M::OnCreate);
     // The control events the player relays with the component as the sender. Not OnResize:
     // the component's own layout runs from it.
-    p.Event("OnClick", &M::OnClick)
-        .Event("OnDblClick", &M::OnDblClick)
-        .Event("OnDragDrop", &M::OnDragDrop)
-        .Event("OnDragOver", &M::OnDragOver)
-        .Event("OnEndDrag", &M::OnEndDrag)
-        .Event("OnStartDrag", &M::OnStartDrag)
-        .Event("OnEnter", &M::OnEnter)
-        .Event("OnExit", &M::OnExit);
+    PublishClickEvents(p);
+    PublishDragEvents(p);
+    p.Event("OnEnter", &M::OnEnter).Event("OnExit", &M::OnExit);
     PublishKeyEvents(p);
     PublishMouseButtonEvents(p);
 }
